@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need.
+# Idempotent: when everything is already there, apt is not touched at all.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    g++ cmake ninja-build pkg-config
+    # libraries
+    qt6-base-dev libgl-dev libpulse-dev libfftw3-dev libsndfile1-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # runtime: sound server, session bus, virtual display, fonts
+    pulseaudio pulseaudio-utils dbus-daemon dbus-bin xvfb xauth
+    fonts-liberation fonts-dejavu-core
+)
+if [ "${1:-}" = "--bench" ]; then
+    packages+=(aubio-tools sox)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = "installed" ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "Missing packages (${missing[*]}) and no sudo: run this script as root once." >&2
+        exit 1
+    fi
+    sudo=sudo
+fi
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zrv {
+
+// The desk's one contact with the light hardware: one byte to an I/O port address.
+// Called only from the desk's user-interface thread; reports nothing to the caller.
+class OutputPort {
+public:
+    virtual ~OutputPort() = default;
+    virtual void PortOut(std::uint16_t port, std::uint8_t value) = 0;
+};
+
+// The data register of the first parallel port.
+inline constexpr std::uint16_t kLightPort = 888;
+
+} // namespace zrv
