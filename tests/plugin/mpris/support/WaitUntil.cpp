@@ -1,0 +1,23 @@
+#include "WaitUntil.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+namespace zrv::test {
+
+bool waitUntil(const std::function<bool()>& done) {
+    const QDeadlineTimer giveUp(10'000);
+    // Wakes the event loop now and then to look at done() again, when no event comes.
+    QTimer poll;
+    poll.start(10);
+    while (!done()) {
+        if (giveUp.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+} // namespace zrv::test
