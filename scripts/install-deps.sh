@@ -12,6 +12,8 @@ packages=(
     # runtime: sound server, session bus, virtual display, fonts
     pulseaudio pulseaudio-utils dbus-daemon dbus-bin xvfb xauth
     fonts-liberation fonts-dejavu-core
+    # tests: a real media player with MPRIS for the player-command test
+    mpv mpv-mpris
 )
 if [ "${1:-}" = "--bench" ]; then
     packages+=(aubio-tools sox)
