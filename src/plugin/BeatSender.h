@@ -1,0 +1,15 @@
+#pragma once
+
+namespace zrv {
+
+// Hands one beat to the lighting desk.
+class BeatSender {
+public:
+    virtual ~BeatSender() = default;
+    // Looks for the desk afresh (it may have been started or closed since the
+    // last beat) and posts it the beat without waiting. Returns whether the
+    // desk was found.
+    virtual bool postBeat() = 0;
+};
+
+} // namespace zrv

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "BeatSender.h"
+
+namespace zrv {
+
+// For a build without the beat link: the desk is never found.
+class NoDeskBeatSender final : public BeatSender {
+public:
+    bool postBeat() override { return false; }
+};
+
+} // namespace zrv
