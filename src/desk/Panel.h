@@ -1,0 +1,102 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace zrv {
+
+class Panel;
+
+// A lamp of the front panel. Its lit state is observable; setting the state it
+// already has does nothing, so a window redraws exactly when the lamp changes.
+class Lamp {
+public:
+    Lamp(Panel& panel, std::string name, bool lit = false);
+    Lamp(const Lamp&) = delete;
+    Lamp& operator=(const Lamp&) = delete;
+
+    const std::string& name() const { return name_; }
+    bool Lit() const { return lit_; }
+    void setLit(bool lit);
+    void toggle() { setLit(!lit_); }
+
+private:
+    Panel& panel_;
+    const std::string name_;
+    bool lit_;
+};
+
+// A seven-segment display with SignNumber digit places. It holds a text; what the
+// places show is that text right-aligned, or the first places of a longer text.
+class Display {
+public:
+    Display(Panel& panel, std::string name, int signNumber);
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    const std::string& name() const { return name_; }
+    int SignNumber() const { return signNumber_; }
+    const std::string& Indicatorstring() const { return text_; }
+    void setIndicatorstring(std::string text);
+    void showNumber(unsigned value) { setIndicatorstring(std::to_string(value)); }
+    // Exactly SignNumber characters; blank places are spaces.
+    std::string shownText() const;
+
+private:
+    Panel& panel_;
+    const std::string name_;
+    const int signNumber_;
+    std::string text_ = "00";
+};
+
+// Every lamp and display of the desk, by component name, with one change listener.
+class Panel {
+public:
+    using Listener = std::function<void(const std::string& componentName)>;
+
+    Panel();
+    Panel(const Panel&) = delete;
+    Panel& operator=(const Panel&) = delete;
+
+    void setListener(Listener listener) { listener_ = std::move(listener); }
+
+    // nullptr for a name that is not a lamp (or display) of the panel.
+    const Lamp* lamp(std::string_view name) const;
+    const Display* display(std::string_view name) const;
+
+    Lamp LED1;
+    Lamp LED2;
+    Lamp LED3;
+    Lamp LED4;
+    Lamp LED5;
+    Lamp LED6;
+    Lamp LEDLabel1;
+    Lamp LEDLabel2;
+    std::array<Lamp, 8> zrvch;
+    Display IAeverLiquidIndicator1;
+    Display IAeverLiquidIndicator2;
+    Display IAeverLiquidIndicator3;
+    Display IAeverLiquidIndicator4;
+    Display IAeverLiquidIndicator5;
+
+    // The roles the displays play.
+    Display& programDisplay() { return IAeverLiquidIndicator1; }
+    Display& speedDisplay() { return IAeverLiquidIndicator2; }
+    Display& invertCycleDisplay() { return IAeverLiquidIndicator3; }
+    Display& directionCycleDisplay() { return IAeverLiquidIndicator4; }
+    Display& audioModeDisplay() { return IAeverLiquidIndicator5; }
+
+private:
+    friend class Lamp;
+    friend class Display;
+    void changed(const std::string& name) const {
+        if (listener_)
+            listener_(name);
+    }
+
+    Listener listener_;
+};
+
+} // namespace zrv

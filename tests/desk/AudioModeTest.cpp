@@ -1,0 +1,141 @@
+#include "DeskFixture.h"
+
+namespace zrv::test {
+namespace {
+
+class AudioModeTest : public DeskTest {
+protected:
+    void setMode(int mode) {
+        while (desk.state().audioMode < mode)
+            desk.Button28Click();
+        while (desk.state().audioMode > mode)
+            desk.Button29Click();
+    }
+};
+
+TEST_F(AudioModeTest, ButtonsStepTheModeWithinZeroToThreeAndRunOrStopTheTimer) {
+    struct Step {
+        void (Desk::*button)();
+        int mode;
+        bool timerRuns;
+    };
+    const Step steps[] = {{&Desk::Button29Click, 0, true},  {&Desk::Button28Click, 1, true},
+                          {&Desk::Button28Click, 2, true},  {&Desk::Button28Click, 3, false},
+                          {&Desk::Button28Click, 3, false}, {&Desk::Button29Click, 2, true},
+                          {&Desk::Button29Click, 1, true},  {&Desk::Button29Click, 0, true}};
+    for (const auto& s : steps) {
+        (desk.*s.button)();
+        EXPECT_EQ(desk.state().audioMode, s.mode);
+        EXPECT_EQ(desk.zrvTimer().enabled(), s.timerRuns);
+        EXPECT_EQ(shown(desk.panel().audioModeDisplay()), std::to_string(s.mode));
+    }
+}
+
+TEST_F(AudioModeTest, AudioMinusRightAfterStartRunsTheChaseAtOneSecond) {
+    selectProgram(1);
+    desk.Button29Click();
+    clearWrites();
+    clock.advanceMs(2000);
+    EXPECT_EQ(port.values(), (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_EQ(shown(desk.panel().speedDisplay()), "0");
+}
+
+TEST_F(AudioModeTest, WhatABeatDoesInEachMode) {
+    struct Case {
+        int mode;
+        bool blackout;
+        bool steps;
+        bool togglesInvert;
+        bool togglesReverse;
+    };
+    const Case cases[] = {{0, false, false, false, false}, {1, false, false, true, false},
+                          {2, false, false, false, true},  {3, false, true, false, false},
+                          {3, true, false, false, false},  {1, true, false, true, false},
+                          {2, true, false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " blackout " << c.blackout);
+        selectProgram(1);
+        setMode(c.mode);
+        if (desk.panel().LED5.Lit() != c.blackout)
+            desk.Button24Click();
+        setMode(c.mode); // BLACK OUT may have ended mode 3
+        const bool invert = desk.panel().LED3.Lit();
+        const bool reverse = desk.panel().LED4.Lit();
+        const bool audio = desk.panel().LEDLabel2.Lit();
+        const auto writes = port.writes.size();
+        beat();
+        EXPECT_NE(desk.panel().LEDLabel2.Lit(), audio);
+        EXPECT_EQ(port.writes.size(), writes + (c.steps ? 1 : 0));
+        EXPECT_EQ(desk.panel().LED3.Lit(), invert != c.togglesInvert);
+        EXPECT_EQ(desk.panel().LED4.Lit(), reverse != c.togglesReverse);
+        EXPECT_EQ(desk.state().audioMode, c.mode);
+    }
+}
+
+TEST_F(AudioModeTest, TenBeatsInModeZeroLeaveTheAudioLampAsItWas) {
+    desk.Button25MouseDown();
+    for (int i = 0; i < 10; ++i)
+        beat();
+    EXPECT_FALSE(desk.panel().LEDLabel2.Lit());
+}
+
+TEST_F(AudioModeTest, EveryBeatInModeThreeIsOneStep) {
+    selectProgram(1);
+    desk.Button16Click();
+    setMode(3);
+    clearWrites();
+    beat();
+    beat();
+    clock.advanceMs(5000); // the timer is stopped: beats alone move the chase
+    beat();
+    EXPECT_EQ(port.values(), (std::vector<std::uint8_t>{1, 2, 4}));
+}
+
+TEST_F(AudioModeTest, ModeThreeChosenDuringBlackoutThenEndedRunsTimerAndBeats) {
+    selectProgram(1);
+    desk.Button24Click();
+    setMode(3);
+    desk.Button24Click(); // ends blackout and starts the timer whatever the mode
+    EXPECT_EQ(desk.state().audioMode, 3);
+    clearWrites();
+    clock.advanceMs(500);
+    beat();
+    clock.advanceMs(500);
+    EXPECT_EQ(port.timesMs().size(), 2u);
+    EXPECT_EQ(port.values(), (std::vector<std::uint8_t>{1, 2}));
+}
+
+TEST_F(AudioModeTest, ModeThreeLastsUntilTheNextSweepTick) {
+    desk.Button16Click();
+    desk.Button17Click();
+    clock.advanceMs(1000);
+    setMode(3);
+    clock.advanceMs(999);
+    EXPECT_EQ(desk.state().audioMode, 3);
+    clock.advanceMs(1);
+    EXPECT_EQ(desk.state().audioMode, 0);
+    EXPECT_EQ(shown(desk.panel().audioModeDisplay()), "0");
+}
+
+TEST_F(AudioModeTest, InvertByBeatShowsFromTheNextStep) {
+    selectProgram(1);
+    setMode(1);
+    desk.zrvTimerTimer();
+    const auto writes = port.writes.size();
+    beat();
+    EXPECT_EQ(port.writes.size(), writes);
+    desk.zrvTimerTimer();
+    EXPECT_EQ(port.writes.back().value, 255 - 2);
+}
+
+TEST_F(AudioModeTest, OnlyTheBeatNumberCountsWhateverItsParameters) {
+    EXPECT_TRUE(desk.DefaultHandler(kBeat, 0, 0));
+    EXPECT_TRUE(desk.DefaultHandler(kBeat, 0xFFFFFFFF, 7));
+    EXPECT_FALSE(desk.panel().LEDLabel2.Lit());
+    EXPECT_FALSE(desk.DefaultHandler(kBeat + 1, 1, 1));
+    EXPECT_FALSE(desk.DefaultHandler(0, 1, 1));
+    EXPECT_FALSE(desk.panel().LEDLabel2.Lit());
+}
+
+} // namespace
+} // namespace zrv::test

@@ -1,0 +1,66 @@
+#include "DeskFixture.h"
+
+namespace zrv::test {
+namespace {
+
+class CloseTest : public DeskTest {
+protected:
+    void SetUp() override {
+        selectProgram(12);
+        for (int i = 0; i < 9; ++i)
+            desk.Button16Click();
+        desk.Button3Click();
+        desk.Button17Click();
+        clock.advanceMs(60 * 4); // output 255, every lamp lit
+        ASSERT_EQ(monitor(), 255);
+        clearWrites();
+    }
+    bool close() {
+        bool canClose = false;
+        closedAfterUs = clock.nowUs();
+        desk.FormCloseQuery(canClose);
+        closedAfterUs = clock.nowUs() - closedAfterUs;
+        return canClose;
+    }
+    std::int64_t closedAfterUs = 0;
+};
+
+TEST_F(CloseTest, PortGoesDarkAtOnceLampsKeepTheirPatternAndItTakesHalfASecond) {
+    for (int i = 0; i < 3; ++i)
+        desk.Button28Click();
+    EXPECT_TRUE(close());
+    EXPECT_EQ(port.values(), (std::vector<std::uint8_t>{0}));
+    EXPECT_EQ(port.writes[0].atUs, clock.nowUs() - closedAfterUs);
+    EXPECT_EQ(monitor(), 255);
+    EXPECT_GT(closedAfterUs, 500'000);
+    EXPECT_LE(closedAfterUs, 502'000);
+    EXPECT_EQ(desk.state().audioMode, 0);
+    EXPECT_EQ(shown(desk.panel().audioModeDisplay()), "3"); // not updated at close
+    for (const Timer* t : {&desk.zrvTimer(), &desk.switchtimer(), &desk.autospeed(),
+                           &desk.FlashTimer()})
+        EXPECT_FALSE(t->enabled());
+}
+
+TEST_F(CloseTest, BeatsAndClicksAreStillHandledDuringTheWait) {
+    for (int i = 0; i < 3; ++i)
+        desk.Button28Click();
+    clock.post(200'000, [this] { beat(); });
+    clock.post(300'000, [this] { desk.Button14Click(); });
+    EXPECT_TRUE(close());
+    EXPECT_TRUE(desk.panel().LEDLabel2.Lit()); // the beat was seen...
+    EXPECT_EQ(port.values(), (std::vector<std::uint8_t>{0})); // ...but mode 3 had ended
+    EXPECT_EQ(desk.state().programNo, 13);
+}
+
+TEST_F(CloseTest, ClicksThatLightTheOutputDuringTheWaitAreDarkenedAgain) {
+    clock.post(100'000, [this] { desk.Button25MouseDown(); });
+    clock.post(350'000, [this] { desk.Button25MouseUp(); }); // restarts the chase
+    EXPECT_TRUE(close());
+    EXPECT_GT(port.writes.size(), 2u);
+    EXPECT_EQ(port.writes.back().value, 0);
+    EXPECT_FALSE(desk.zrvTimer().enabled());
+    EXPECT_FALSE(desk.FlashTimer().enabled());
+}
+
+} // namespace
+} // namespace zrv::test
