@@ -1,0 +1,42 @@
+#pragma once
+
+#include "MediaTransport.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace zrv {
+
+// vishost as the media player org.mpris.MediaPlayer2.vishost for as long as this lives.
+// Bus calls run on the thread that made the service, which must be the transport's.
+class MprisService {
+public:
+    static const QString kServiceName;
+    // Tells the user, in one sentence, why remote control is not available.
+    using Report = std::function<void(const QString& sentence)>;
+
+    MprisService(MediaTransport& transport, QDBusConnection bus, Report report);
+    ~MprisService();
+    MprisService(const MprisService&) = delete;
+    MprisService& operator=(const MprisService&) = delete;
+
+    bool registered() const { return registered_; }
+
+    // Tells watchers on the bus about a new playback status or volume. Bus calls do
+    // this by themselves; the host calls it when playback changes on its own.
+    void publishChanges();
+
+private:
+    MediaTransport& transport_;
+    QDBusConnection bus_;
+    std::unique_ptr<QObject> object_;
+    bool registered_ = false;
+    MediaTransport::Status publishedStatus_;
+    double publishedVolume_;
+};
+
+} // namespace zrv
