@@ -1,0 +1,57 @@
+#include "AudioSource.h"
+
+#include "PulseOutput.h"
+#include "SilentOutput.h"
+
+#include <cassert>
+
+namespace zrv {
+
+AudioSource::OpenResult AudioSource::open(const HostOptions& options, const Report& report) {
+    std::unique_ptr<AudioSource> source(new AudioSource);
+    switch (options.audio) {
+    case HostOptions::Audio::Capture: {
+        auto opened = PulseCapture::open(options.captureSource, report);
+        if (!opened.capture)
+            return {nullptr, opened.error};
+        source->capture_ = std::move(opened.capture);
+        source->description_ = "listening to " + (options.captureSource.empty()
+                                                      ? std::string("what the PC plays")
+                                                      : options.captureSource);
+        break;
+    }
+    case HostOptions::Audio::Default: {
+        auto opened = PulseCapture::open({}, report);
+        if (opened.capture) {
+            source->capture_ = std::move(opened.capture);
+            source->description_ = "listening to what the PC plays";
+        } else {
+            report("No sound server to listen to; playing the built-in demo silently.");
+            source->player_ = std::make_unique<FilePlayer>(
+                Playlist({Track::demo()}), std::make_unique<SilentOutput>(), report);
+            source->description_ = "playing the built-in demo";
+        }
+        break;
+    }
+    case HostOptions::Audio::Play:
+        source->player_ = std::make_unique<FilePlayer>(
+            Playlist(options.tracks), std::make_unique<PulseOutput>(), report);
+        source->description_ = "playing " + std::to_string(options.tracks.size()) + " track(s)";
+        break;
+    }
+    return {std::move(source), {}};
+}
+
+AudioFeed& AudioSource::feed() const {
+    if (capture_)
+        return *capture_;
+    assert(player_);
+    return *player_;
+}
+
+void AudioSource::start() {
+    if (player_)
+        player_->start();
+}
+
+} // namespace zrv

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "HostOptions.h"
+
+#include <string>
+#include <vector>
+
+namespace zrv {
+
+// Reads vishost's arguments. Nothing here prints or exits: a bad argument comes back
+// as one sentence for the caller to show with the usage.
+class CommandLine {
+public:
+    struct Result {
+        HostOptions options;
+        std::string error; // non-empty: a usage error
+    };
+
+    static Result parse(const std::vector<std::string>& arguments);
+    static std::string usage();
+};
+
+} // namespace zrv

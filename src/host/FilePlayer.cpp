@@ -1,0 +1,275 @@
+#include "FilePlayer.h"
+
+#include "DemoGroove.h"
+#include "SilentOutput.h"
+#include "SndFileStream.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace zrv {
+
+namespace {
+
+constexpr std::size_t kChunkFrames = 512;
+constexpr std::size_t kRingFrames = 1 << 17;
+
+struct Opened {
+    std::unique_ptr<SampleStream> stream;
+    std::string error;
+};
+
+Opened openTrack(const Track& track) {
+    if (track.kind == Track::Kind::Demo)
+        return {std::make_unique<DemoGroove>(), {}};
+    auto result = SndFileStream::open(track.path);
+    return {std::move(result.stream), std::move(result.error)};
+}
+
+} // namespace
+
+FilePlayer::FilePlayer(Playlist playlist, std::unique_ptr<AudioOutput> output, Report report)
+    : report_(std::move(report)), output_(std::move(output)), ring_(kRingFrames),
+      playlist_(std::move(playlist)) {}
+
+FilePlayer::~FilePlayer() {
+    {
+        const std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void FilePlayer::start() {
+    {
+        const std::lock_guard lock(mutex_);
+        status_ = Status::Playing;
+    }
+    if (!worker_.joinable())
+        worker_ = std::thread([this] { run(); });
+    wake_.notify_all();
+}
+
+std::int64_t FilePlayer::nowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void FilePlayer::play() {
+    const std::lock_guard lock(mutex_);
+    status_ = Status::Playing;
+    wake_.notify_all();
+}
+
+void FilePlayer::pause() {
+    const std::lock_guard lock(mutex_);
+    if (status_ == Status::Playing)
+        status_ = Status::Paused;
+    wake_.notify_all();
+}
+
+void FilePlayer::stop() {
+    const std::lock_guard lock(mutex_);
+    status_ = Status::Stopped;
+    reopen_ = true;
+    positionUs_ = 0;
+    wake_.notify_all();
+}
+
+void FilePlayer::next() {
+    const std::lock_guard lock(mutex_);
+    if (playlist_.next()) {
+        reopen_ = true;
+        positionUs_ = 0;
+    }
+    wake_.notify_all();
+}
+
+void FilePlayer::previous() {
+    const std::lock_guard lock(mutex_);
+    // At the first track this starts it over, as players do.
+    playlist_.previous();
+    reopen_ = true;
+    positionUs_ = 0;
+    wake_.notify_all();
+}
+
+void FilePlayer::seek(std::int64_t offsetUs) {
+    const std::lock_guard lock(mutex_);
+    pendingSeekUs_ += offsetUs;
+    wake_.notify_all();
+}
+
+std::int64_t FilePlayer::positionUs() const {
+    const std::lock_guard lock(mutex_);
+    return positionUs_;
+}
+
+MediaTransport::Status FilePlayer::status() const {
+    const std::lock_guard lock(mutex_);
+    return status_;
+}
+
+double FilePlayer::volume() const {
+    const std::lock_guard lock(mutex_);
+    return volume_;
+}
+
+void FilePlayer::setVolume(double volume) {
+    const std::lock_guard lock(mutex_);
+    volume_ = std::clamp(volume, 0.0, 1.0);
+}
+
+std::size_t FilePlayer::trackIndex() const {
+    const std::lock_guard lock(mutex_);
+    return playlist_.index();
+}
+
+void FilePlayer::copyHeard(std::span<float> out) const {
+    std::int64_t heard = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        heard = clock_.heardFrame(nowUs());
+    }
+    ring_.copyEndingAt(heard, out);
+}
+
+void FilePlayer::fallBackToSilence(const std::string& reason) {
+    if (!silent_)
+        report_("No sound server to play to (" + reason +
+                "); vishost plays silently in real time.");
+    silent_ = true;
+    output_ = std::make_unique<SilentOutput>();
+}
+
+void FilePlayer::useFormat(const SampleStream& stream) {
+    sampleRate_ = stream.sampleRate();
+    channels_ = stream.channels();
+    if (!output_)
+        fallBackToSilence("no output");
+    const std::string error = output_->open(stream.sampleRate(), stream.channels());
+    if (!error.empty()) {
+        fallBackToSilence(error);
+        output_->open(stream.sampleRate(), stream.channels());
+    }
+}
+
+// Opens the current track, or the first one after it that opens; the lock is released
+// while files are opened. Null when none is left.
+std::unique_ptr<SampleStream> FilePlayer::openPlayable(std::unique_lock<std::mutex>& lock) {
+    for (;;) {
+        const Track track = playlist_.current();
+        lock.unlock();
+        Opened opened = openTrack(track);
+        if (opened.stream)
+            useFormat(*opened.stream);
+        else
+            report_(opened.error);
+        lock.lock();
+        if (opened.stream)
+            return std::move(opened.stream);
+        if (!playlist_.next())
+            return nullptr;
+    }
+}
+
+std::size_t FilePlayer::playChunk(std::unique_lock<std::mutex>& lock, SampleStream& stream) {
+    const auto channels = static_cast<std::size_t>(stream.channels());
+    std::vector<float> interleaved(kChunkFrames * channels);
+    std::vector<float> mono(kChunkFrames);
+    const double volume = volume_;
+    lock.unlock();
+
+    const std::size_t frames = stream.read(interleaved);
+    interleaved.resize(frames * channels);
+    mono.resize(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        float sum = 0.0f;
+        for (std::size_t ch = 0; ch < channels; ++ch)
+            sum += interleaved[i * channels + ch];
+        mono[i] = sum / static_cast<float>(channels);
+    }
+    for (float& s : interleaved)
+        s = static_cast<float>(s * volume);
+
+    if (frames == 0) {
+        lock.lock();
+        return 0;
+    }
+    ring_.append(mono);
+    if (!output_->write(interleaved)) {
+        fallBackToSilence("the sound server stopped answering");
+        output_->open(stream.sampleRate(), stream.channels());
+        output_->write(interleaved);
+    }
+    const std::int64_t latencyUs = output_->latencyUs();
+    const std::int64_t heardInTrack =
+        std::max<std::int64_t>(0, stream.positionFrames() - latencyUs * stream.sampleRate() / 1'000'000);
+
+    lock.lock();
+    clock_.wrote(ring_.totalFrames(), latencyUs, nowUs(), stream.sampleRate());
+    positionUs_ = heardInTrack * 1'000'000 / stream.sampleRate();
+    return frames;
+}
+
+void FilePlayer::run() {
+    std::unique_ptr<SampleStream> stream;
+    bool quiet = false; // output flushed and the heard position frozen
+    std::unique_lock lock(mutex_);
+    while (!quit_) {
+        if (reopen_) {
+            // A jump by command: drop what is queued of the old position.
+            reopen_ = false;
+            stream.reset();
+            if (output_)
+                output_->flush();
+        }
+        if (status_ != Status::Playing) {
+            if (!quiet) {
+                if (output_)
+                    output_->flush();
+                clock_.freeze(nowUs());
+                quiet = true;
+            }
+            wake_.wait(lock, [&] { return quit_ || reopen_ || status_ == Status::Playing; });
+            continue;
+        }
+        if (!stream) {
+            stream = openPlayable(lock);
+            if (!stream) {
+                // Nothing left to play: stand at the start of the list, as after Stop.
+                playlist_.rewind();
+                status_ = Status::Stopped;
+                reopen_ = true;
+                continue;
+            }
+            pendingSeekUs_ = 0;
+            positionUs_ = 0;
+        }
+        if (pendingSeekUs_ != 0) {
+            const std::int64_t target =
+                (positionUs_ + pendingSeekUs_) * stream->sampleRate() / 1'000'000;
+            const std::int64_t length = stream->lengthFrames();
+            stream->seek(length == SampleStream::kEndless ? std::max<std::int64_t>(0, target)
+                                                          : std::clamp<std::int64_t>(target, 0, length));
+            pendingSeekUs_ = 0;
+            output_->flush();
+        }
+        quiet = false;
+        const std::size_t frames = playChunk(lock, *stream);
+        if (frames == 0 && !reopen_ && pendingSeekUs_ == 0) {
+            stream.reset();
+            if (!playlist_.next()) {
+                playlist_.rewind();
+                status_ = Status::Stopped;
+                reopen_ = true;
+            }
+        }
+    }
+}
+
+} // namespace zrv

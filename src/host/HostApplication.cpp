@@ -1,0 +1,61 @@
+#include "HostApplication.h"
+
+#include "ConfigKeyFilter.h"
+#include "PluginLibrary.h"
+#include "QtFrameScheduler.h"
+#include "SignalWatcher.h"
+#include "VisSession.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <memory>
+
+
+namespace zrv {
+
+HostApplication::HostApplication(std::string pluginPath, AudioSource& audio, Report report)
+    : pluginPath_(std::move(pluginPath)), audio_(audio), report_(std::move(report)) {}
+
+std::string HostApplication::defaultPluginPath() {
+    const QString beside = QCoreApplication::applicationDirPath() + "/vis_ketra.so";
+    if (QFileInfo::exists(beside))
+        return beside.toStdString();
+    return ZRV_PLUGIN_INSTALL_PATH;
+}
+
+int HostApplication::run() {
+    auto loaded = PluginLibrary::load(pluginPath_);
+    if (!loaded.library) {
+        report_(loaded.error);
+        return 1;
+    }
+    const std::unique_ptr<PluginLibrary> library = std::move(loaded.library);
+    int status = 0;
+    {
+        QtFrameScheduler scheduler;
+        VisSession session(library->module(), audio_.feed(), scheduler);
+        const int initResult = session.start();
+        if (initResult != 0) {
+            report_("The plug-in " + pluginPath_ + " did not start (Init returned " +
+                    std::to_string(initResult) + ").");
+            status = 1;
+        } else {
+            ConfigKeyFilter configKey([&session] { session.config(); });
+            qApp->installEventFilter(&configKey);
+            const SignalWatcher terminationWatcher([](int) { QCoreApplication::quit(); });
+            audio_.start();
+            const char* name = library->header().description;
+            report_(std::string("Running ") + (name ? name : "the plug-in") + ", " +
+                    audio_.description() + "; F1 in its window shows its configuration.");
+            // Ends when the plug-in's window closes (last window), the plug-in asks the
+            // application to quit, or a termination signal arrives.
+            QApplication::exec();
+            qApp->removeEventFilter(&configKey);
+        }
+        session.stop();
+    }
+    // The library goes only after its module has had Quit and no frame can come.
+    return status;
+}
+
+} // namespace zrv

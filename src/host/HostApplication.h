@@ -1,0 +1,31 @@
+#pragma once
+
+#include "AudioSource.h"
+#include "HostOptions.h"
+
+#include <functional>
+#include <string>
+
+namespace zrv {
+
+// vishost once the sound is chosen: loads the plug-in, runs it on the Qt event loop of
+// this thread until its window is closed or a termination signal comes, then ends in
+// order: Quit, unload, exit status 0. Needs a QApplication.
+class HostApplication {
+public:
+    using Report = std::function<void(const std::string&)>;
+
+    HostApplication(std::string pluginPath, AudioSource& audio, Report report);
+    // Returns the exit status.
+    int run();
+
+    // The plug-in beside the program, else the installed one.
+    static std::string defaultPluginPath();
+
+private:
+    std::string pluginPath_;
+    AudioSource& audio_;
+    Report report_;
+};
+
+} // namespace zrv

@@ -1,0 +1,49 @@
+#include "SilentOutput.h"
+
+#include <thread>
+
+namespace zrv {
+
+std::string SilentOutput::open(int sampleRate, int channels) {
+    if (sampleRate != sampleRate_ || channels != channels_)
+        flush();
+    sampleRate_ = sampleRate;
+    channels_ = channels;
+    return {};
+}
+
+SilentOutput::Clock::duration SilentOutput::queued(Clock::time_point now) const {
+    if (!started_)
+        return {};
+    const auto written = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(framesWritten_) / sampleRate_));
+    const auto played = now - start_;
+    return written > played ? written - played : Clock::duration{};
+}
+
+bool SilentOutput::write(std::span<const float> interleaved) {
+    const auto now = Clock::now();
+    if (!started_ || queued(now) == Clock::duration{}) {
+        // Starting, or fell behind: play from now on rather than rush to catch up.
+        started_ = true;
+        start_ = now;
+        framesWritten_ = 0;
+    }
+    // Keep only a short lead over the imaginary speaker, like a real device buffer.
+    const auto waitFor = queued(now) - kLead;
+    if (waitFor > Clock::duration{})
+        std::this_thread::sleep_for(waitFor);
+    framesWritten_ += static_cast<std::int64_t>(interleaved.size()) / channels_;
+    return true;
+}
+
+std::int64_t SilentOutput::latencyUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(queued(Clock::now())).count();
+}
+
+void SilentOutput::flush() {
+    started_ = false;
+    framesWritten_ = 0;
+}
+
+} // namespace zrv

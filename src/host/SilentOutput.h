@@ -1,0 +1,31 @@
+#pragma once
+
+#include "AudioOutput.h"
+
+#include <chrono>
+
+namespace zrv {
+
+// Takes samples at the pace they would be played, without a sound device: the
+// spectrum keeps moving in real time on a machine with no sound server.
+class SilentOutput final : public AudioOutput {
+public:
+    std::string open(int sampleRate, int channels) override;
+    bool write(std::span<const float> interleaved) override;
+    std::int64_t latencyUs() override;
+    void flush() override;
+
+private:
+    static constexpr std::chrono::milliseconds kLead{20};
+    using Clock = std::chrono::steady_clock;
+
+    Clock::duration queued(Clock::time_point now) const;
+
+    int sampleRate_ = 44100;
+    int channels_ = 2;
+    bool started_ = false;
+    Clock::time_point start_{};
+    std::int64_t framesWritten_ = 0;
+};
+
+} // namespace zrv

@@ -1,0 +1,58 @@
+#include "AudioSource.h"
+#include "CommandLine.h"
+#include "HostApplication.h"
+#include "SignalWatcher.h"
+#include "SourceLister.h"
+#include "UserReport.h"
+
+#include <QApplication>
+#include <cstdio>
+
+using namespace zrv;
+
+int main(int argc, char* argv[]) {
+    // Before any thread exists, so every thread leaves these signals to the watcher.
+    SignalWatcher::blockTerminationSignals();
+
+    const auto parsed = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "vishost: %s\n%s", parsed.error.c_str(), CommandLine::usage().c_str());
+        return 2;
+    }
+    const HostOptions& options = parsed.options;
+    switch (options.action) {
+    case HostOptions::Action::Help:
+        std::fputs(CommandLine::usage().c_str(), stdout);
+        return 0;
+    case HostOptions::Action::Version:
+        std::printf("vishost %s\n", ZRV_VERSION);
+        return 0;
+    case HostOptions::Action::ListSources: {
+        const auto listed = SourceLister::list();
+        if (!listed.error.empty()) {
+            reportToUser(listed.error);
+            return 1;
+        }
+        for (const auto& source : listed.sources)
+            std::printf("%s\t%s\n", source.name.c_str(), source.description.c_str());
+        return 0;
+    }
+    case HostOptions::Action::Run:
+        break;
+    }
+
+    // Sound first: a capture that cannot work ends here, before any window is needed.
+    auto audio = AudioSource::open(options, reportToUser);
+    if (!audio.source) {
+        reportToUser(audio.error);
+        return 1;
+    }
+
+    // Qt sees only the program name: our options (--plugin among them) are not its own.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    app.setApplicationName("vishost");
+    HostApplication host(options.pluginPath.value_or(HostApplication::defaultPluginPath()),
+                         *audio.source, reportToUser);
+    return host.run();
+}
