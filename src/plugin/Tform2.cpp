@@ -58,6 +58,8 @@ QScrollBar* makeScrollBar(const char* name, QRect geometry, int minimum, const c
     bar->setRange(minimum, 200);
     bar->setValue(minimum);
     bar->setSingleStep(1);
+    // Part of the tab order, as on the original panel.
+    bar->setFocusPolicy(Qt::StrongFocus);
     // The original bar had no page: a click on the track moves it by one, like an arrow.
     bar->setPageStep(1);
     bar->setToolTip(QString::fromLatin1(hint));
@@ -175,7 +177,8 @@ int Tform2::regulationStep() const { return upDown2_->position(); }
 int Tform2::refreshPeriodMs() const { return upDown3_->position(); }
 
 void Tform2::keyPressEvent(QKeyEvent* event) {
-    emit FormKeyDown(virtualKeyFromQt(event->key()));
+    if (const std::uint16_t key = virtualKeyFromQt(event->key()))
+        emit FormKeyDown(key);
     QWidget::keyPressEvent(event);
 }
 

@@ -4,7 +4,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace zrv {
@@ -12,7 +11,8 @@ namespace zrv {
 VisKetraPlugin::VisKetraPlugin(std::unique_ptr<BeatSender> desk,
                                std::unique_ptr<PlayerCommandSink> player)
     : desk_(std::move(desk)), player_(std::move(player)), module_(timers_, *desk_, form2_),
-      keys_(*player_), refreshMs_(form2_.refreshPeriodMs()) {
+      keys_(*player_), refreshMs_(form2_.refreshPeriodMs()),
+      inbox_([this](const FrameInbox::Frame& frame) { refreshMs_ = module_.Render(frame); }) {
     BeatDetector& detector = module_.detector();
     QObject::connect(&form2_, &Tform2::ScrollBar2Change, &form2_,
                      [&detector](int left, int width) { detector.ScrollBar2Change(left, width); });
@@ -52,11 +52,9 @@ void VisKetraPlugin::Render(VisModule& module) {
     } else {
         // The panel, the detector and the picture belong to the panel's thread: hand it a
         // copy of the frame and go on, so the player's thread never waits for the panel.
-        std::array<std::uint8_t, VIS_SPECTRUM_BINS> frame{};
+        FrameInbox::Frame frame{};
         std::copy_n(module.spectrumData[0], VIS_SPECTRUM_BINS, frame.begin());
-        QMetaObject::invokeMethod(
-            &form2_, [this, frame] { refreshMs_ = module_.Render(SpectrumFrame(frame)); },
-            Qt::QueuedConnection);
+        inbox_.post(frame);
     }
     const int refreshMs = refreshMs_;
     module.latencyMs = refreshMs;

@@ -2,6 +2,7 @@
 
 #include "BeatSender.h"
 #include "BeatVisModule.h"
+#include "FrameInbox.h"
 #include "PlayerCommandSink.h"
 #include "PlayerKeys.h"
 #include "Tform2.h"
@@ -47,6 +48,7 @@ private:
     PlayerKeys keys_;
     // The refresh period the last frame handed back, for a caller on another thread.
     std::atomic<int> refreshMs_;
+    FrameInbox inbox_;
 };
 
 } // namespace zrv

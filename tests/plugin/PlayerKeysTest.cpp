@@ -1,4 +1,5 @@
 #include "PlayerKeys.h"
+#include "RecordingPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +7,6 @@
 #include <vector>
 
 namespace {
-
-class RecordingPlayer final : public zrv::PlayerCommandSink {
-public:
-    void SendPlayerCommand(std::uint16_t commandId) override { sent.push_back(commandId); }
-    std::vector<std::uint16_t> sent;
-};
 
 struct KeyCase {
     std::uint16_t key;

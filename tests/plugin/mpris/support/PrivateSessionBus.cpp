@@ -1,12 +1,16 @@
 #include "PrivateSessionBus.h"
 
+#include <QtGlobal>
+
 namespace zrv::test {
 
 PrivateSessionBus::PrivateSessionBus() {
     daemon_.setProgram(QStringLiteral("dbus-daemon"));
     daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
                           QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-    daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its stderr is noise (a root daemon complains it may not raise its fd limit),
+    // unless it gives no address.
+    daemon_.setProcessChannelMode(QProcess::SeparateChannels);
     daemon_.start();
     if (!daemon_.waitForStarted(5000)) {
         return;
@@ -14,6 +18,9 @@ PrivateSessionBus::PrivateSessionBus() {
     while (!daemon_.canReadLine() && daemon_.waitForReadyRead(5000)) {
     }
     address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    if (address_.isEmpty()) {
+        qWarning("dbus-daemon gave no address: %s", daemon_.readAllStandardError().constData());
+    }
 }
 
 PrivateSessionBus::~PrivateSessionBus() {
