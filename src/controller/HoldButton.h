@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPushButton>
+
+#include <functional>
+
+namespace zrv {
+
+// A button that acts while it is held: it answers the press and the release of any
+// mouse button and has no click, so the keyboard cannot trigger it.
+class HoldButton : public QPushButton {
+    Q_OBJECT
+public:
+    HoldButton(const QString& text, QWidget* parent = nullptr);
+
+    void setHandlers(std::function<void()> onPress, std::function<void()> onRelease);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    std::function<void()> onPress_;
+    std::function<void()> onRelease_;
+    bool held_ = false;
+};
+
+} // namespace zrv

@@ -1,0 +1,64 @@
+#include "DeskCommandLine.h"
+#include "SignalNotifier.h"
+#include "TForm1.h"
+
+#include "OutputFactory.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+bool haveDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto options = zrv::DeskCommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.error.empty()) {
+        std::cerr << "zrvdesk: " << options.error << "\n\n" << zrv::DeskCommandLine::usage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << zrv::DeskCommandLine::usage();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "zrvdesk " << ZRV_VERSION << "\n";
+        return 0;
+    }
+    if (!haveDisplay()) {
+        std::cerr << "zrvdesk: no display to open the panel on; on a machine without one, run "
+                     "it as 'xvfb-run zrvdesk'.\n";
+        return 1;
+    }
+
+    const auto report = [](const std::string& sentence) { std::cerr << "zrvdesk: " << sentence << "\n"; };
+    const zrv::OutputFactory outputs(report);
+    std::unique_ptr<zrv::OutputPort> port;
+    if (options.output) {
+        auto result = outputs.fromOption(*options.output);
+        if (!result.port) {
+            std::cerr << "zrvdesk: " << result.usageError << "\n\n" << zrv::DeskCommandLine::usage();
+            return 2;
+        }
+        port = std::move(result.port);
+    } else {
+        port = outputs.fromDefault();
+    }
+
+    QApplication app(argc, argv);
+    zrv::TForm1 form(*port, /*beatMessage=*/0);
+    zrv::SignalNotifier stopOnSignal([&form](int) { form.close(); });
+    form.show();
+    return app.exec();
+}
