@@ -33,4 +33,5 @@ if command -v pulseaudio >/dev/null; then
     pactl set-default-sink zrv_null >/dev/null 2>&1 || echo "note: headless sound server did not start" >&2
 fi
 
-exec dbus-run-session -- "$@"
+# No exec: the EXIT trap must still run to stop the sound server and remove the directory.
+dbus-run-session -- "$@"
