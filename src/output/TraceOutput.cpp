@@ -1,0 +1,87 @@
+#include "TraceOutput.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <utility>
+
+namespace zrv {
+
+namespace {
+
+// A FIFO whose reader has gone raises SIGPIPE, which would kill the desk. Keep the signal
+// blocked for the one write and swallow it if this write raised it, so the write just fails.
+ssize_t writeWithoutSigpipe(int fd, const char* data, std::size_t size) {
+    sigset_t pipeOnly;
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    sigset_t pendingBefore;
+    sigpending(&pendingBefore);
+    const bool alreadyPending = sigismember(&pendingBefore, SIGPIPE) == 1;
+    sigset_t oldMask;
+    pthread_sigmask(SIG_BLOCK, &pipeOnly, &oldMask);
+
+    ssize_t written;
+    do {
+        written = ::write(fd, data, size);
+    } while (written < 0 && errno == EINTR);
+    const int error = errno;
+
+    if (written < 0 && error == EPIPE && !alreadyPending) {
+        const timespec noWait{0, 0};
+        while (sigtimedwait(&pipeOnly, nullptr, &noWait) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+    errno = error;
+    return written;
+}
+
+} // namespace
+
+TraceOutput::TraceOutput(const std::string& path, ReportSink report)
+    : TraceOutput(path, std::move(report), &TraceOutput::monotonicMicroseconds) {}
+
+TraceOutput::TraceOutput(const std::string& path, ReportSink report, MicrosecondClock clock)
+    : path_(path), report_(std::move(report)), clock_(std::move(clock)) {
+    fd_.reset(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd_) {
+        report_("The port trace is not written: cannot open " + path_ + " (" +
+                std::strerror(errno) + "); choose a writable file with --output trace:PATH.");
+    }
+}
+
+void TraceOutput::PortOut(std::uint16_t port, std::uint8_t value) {
+    if (!fd_) {
+        return;
+    }
+    std::array<char, 64> line{};
+    char* const end = line.data() + line.size();
+    char* p = std::to_chars(line.data(), end, clock_()).ptr;
+    *p++ = ' ';
+    p = std::to_chars(p, end, static_cast<unsigned>(port)).ptr;
+    *p++ = ' ';
+    p = std::to_chars(p, end, static_cast<unsigned>(value)).ptr;
+    *p++ = '\n';
+
+    const auto size = static_cast<std::size_t>(p - line.data());
+    const ssize_t written = writeWithoutSigpipe(fd_.get(), line.data(), size);
+    if (written != static_cast<ssize_t>(size) && !writeFailureReported_) {
+        writeFailureReported_ = true;
+        const std::string reason = written < 0 ? std::strerror(errno) : "short write";
+        report_("The port trace " + path_ + " could not be written (" + reason +
+                "); later port writes may be missing from it.");
+    }
+}
+
+std::int64_t TraceOutput::monotonicMicroseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
+} // namespace zrv

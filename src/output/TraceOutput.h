@@ -1,0 +1,39 @@
+#pragma once
+
+#include "OutputPort.h"
+#include "ReportSink.h"
+#include "UniqueFd.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace zrv {
+
+// Logs every port write as one line "<monotonic microseconds> <port> <value>", written
+// with a single write(2) so a reader on a FIFO sees each line the moment it happens and
+// lines from one write never interleave with another writer's.
+// If the file cannot be opened that is reported once and writes are dropped.
+class TraceOutput final : public OutputPort {
+public:
+    using MicrosecondClock = std::function<std::int64_t()>;
+
+    TraceOutput(const std::string& path, ReportSink report);
+    TraceOutput(const std::string& path, ReportSink report, MicrosecondClock clock);
+
+    bool isOpen() const { return fd_.valid(); }
+
+    void PortOut(std::uint16_t port, std::uint8_t value) override;
+
+    // Microseconds of CLOCK_MONOTONIC, the time base the benchmark tools share.
+    static std::int64_t monotonicMicroseconds();
+
+private:
+    std::string path_;
+    ReportSink report_;
+    MicrosecondClock clock_;
+    UniqueFd fd_;
+    bool writeFailureReported_ = false;
+};
+
+} // namespace zrv
