@@ -1,0 +1,75 @@
+#include "WindowMessaging.h"
+
+#include "UnixAddress.h"
+#include "WindowMessage.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace zrv {
+
+namespace {
+
+ssize_t sendOnce(const Window& window, const WindowMessage::Wire& wire) {
+    ssize_t sent;
+    do {
+        sent = ::send(window.socket(), wire.data(), wire.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent;
+}
+
+} // namespace
+
+std::optional<Window> FindWindow(std::string_view title) {
+    return FindWindow(title, EndpointLocation::fromEnvironment());
+}
+
+std::optional<Window> FindWindow(std::string_view title, const EndpointLocation& location) {
+    const auto path = location.socketPath(title);
+    if (!path || location.prepare(false)) {
+        return std::nullopt;
+    }
+    const auto address = UnixAddress::fromPath(*path);
+    if (!address) {
+        return std::nullopt;
+    }
+    UniqueFd socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!socket) {
+        return std::nullopt;
+    }
+    // connect() on a datagram socket fails with ECONNREFUSED when nothing is bound there.
+    if (::connect(socket.get(), address->get(), address->size()) != 0) {
+        return std::nullopt;
+    }
+    return Window(std::move(socket));
+}
+
+void PostMessage(const Window& window, std::uint32_t message, std::uint32_t wParam,
+                 std::uint32_t lParam) {
+    (void)sendOnce(window, WindowMessage{message, wParam, lParam}.toWire());
+}
+
+bool PostMessageWaiting(const Window& window, std::uint32_t message, std::uint32_t wParam,
+                        std::uint32_t lParam, std::chrono::milliseconds timeout) {
+    const auto wire = WindowMessage{message, wParam, lParam}.toWire();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (sendOnce(window, wire) == static_cast<ssize_t>(wire.size())) {
+            return true;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return false;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        // A connected datagram socket polls writable once the receiver's queue has room.
+        pollfd wait{window.socket(), POLLOUT, 0};
+        ::poll(&wait, 1, static_cast<int>(left.count()));
+    }
+}
+
+} // namespace zrv

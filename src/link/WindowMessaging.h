@@ -1,0 +1,28 @@
+#pragma once
+
+#include "EndpointLocation.h"
+#include "Window.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace zrv {
+
+// The window with this title, if one is receiving: its endpoint socket exists and is bound.
+// A socket file left behind by a program that died counts as no window.
+std::optional<Window> FindWindow(std::string_view title);
+std::optional<Window> FindWindow(std::string_view title, const EndpointLocation& location);
+
+// One 12-byte datagram, sent without waiting; what becomes of it is not looked at.
+// If the receiver's queue is full the message is lost: the sender must never stall.
+void PostMessage(const Window& window, std::uint32_t message, std::uint32_t wParam,
+                 std::uint32_t lParam);
+
+// The same datagram, but waits up to timeout for room in the receiver's queue, for senders
+// that may wait and must not lose a message in a burst. True when it was sent.
+bool PostMessageWaiting(const Window& window, std::uint32_t message, std::uint32_t wParam,
+                        std::uint32_t lParam, std::chrono::milliseconds timeout);
+
+} // namespace zrv

@@ -1,0 +1,86 @@
+// zrvbeat: sends beats to the desk exactly as the plug-in does, for tests and benchmarks.
+
+#include "LinkNames.h"
+#include "RegisterWindowMessage.h"
+#include "WindowMessaging.h"
+#include "ZrvbeatOptions.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <span>
+
+namespace {
+
+constexpr auto kDeskTimeout = std::chrono::milliseconds(1000);
+
+std::int64_t monotonicMicroseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
+// Sleeps until start + offset on the monotonic clock, so the intervals do not drift.
+void sleepUntil(const timespec& start, std::int64_t offsetMs) {
+    std::int64_t nanoseconds = start.tv_nsec + (offsetMs % 1000) * 1'000'000;
+    timespec due{start.tv_sec + static_cast<time_t>(offsetMs / 1000 + nanoseconds / 1'000'000'000),
+                 static_cast<long>(nanoseconds % 1'000'000'000)};
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
+    }
+}
+
+int noDesk() {
+    std::fprintf(stderr, "zrvbeat: no %s window is running.\n", zrv::kControllerWindowTitle);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto parsed = zrv::ZrvbeatOptions::parse(std::span<char* const>(argv + 1, argc - 1));
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        std::fprintf(stderr, "zrvbeat: %s.\n%s", error->c_str(), zrv::ZrvbeatOptions::usage());
+        return 2;
+    }
+    const auto& options = std::get<zrv::ZrvbeatOptions>(parsed);
+    if (options.help) {
+        std::fputs(zrv::ZrvbeatOptions::usage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("zrvbeat %s\n", ZRV_VERSION);
+        return 0;
+    }
+
+    const std::uint32_t beatMessage = zrv::RegisterWindowMessage(zrv::kBeatMessageName);
+    if (options.count == 0) {
+        return zrv::FindWindow(zrv::kControllerWindowTitle) ? 0 : noDesk();
+    }
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    for (std::uint32_t beat = 0; beat < options.count; ++beat) {
+        if (beat > 0 && options.intervalMs > 0) {
+            sleepUntil(start, static_cast<std::int64_t>(beat) * options.intervalMs);
+        }
+        // Looked up afresh for every beat, as the plug-in does.
+        const auto desk = zrv::FindWindow(zrv::kControllerWindowTitle);
+        if (!desk) {
+            return noDesk();
+        }
+        const std::int64_t sentAt = monotonicMicroseconds();
+        // Unlike the plug-in we may wait, so a burst is never cut short by a full queue.
+        if (!zrv::PostMessageWaiting(*desk, beatMessage, 1, 1, kDeskTimeout)) {
+            std::fprintf(stderr, "zrvbeat: the %s took no beat for %lld ms; beat %u was lost.\n",
+                         zrv::kControllerWindowTitle,
+                         static_cast<long long>(kDeskTimeout.count()), beat + 1);
+            return 1;
+        }
+        if (options.printTime) {
+            std::printf("%lld\n", static_cast<long long>(sentAt));
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
