@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <memory>
 
+#ifdef ZRV_HAVE_MPRIS_SERVER
+#include "PlayerRemote.h"
+#endif
+
 
 namespace zrv {
 
@@ -44,6 +48,12 @@ int HostApplication::run() {
             qApp->installEventFilter(&configKey);
             const SignalWatcher terminationWatcher([](int) { QCoreApplication::quit(); });
             audio_.start();
+#ifdef ZRV_HAVE_MPRIS_SERVER
+            // While capturing, the plug-in's commands belong to whichever player plays.
+            std::unique_ptr<PlayerRemote> remote;
+            if (audio_.player())
+                remote = std::make_unique<PlayerRemote>(*audio_.player(), report_);
+#endif
             const char* name = library->header().description;
             report_(std::string("Running ") + (name ? name : "the plug-in") + ", " +
                     audio_.description() + "; F1 in its window shows its configuration.");

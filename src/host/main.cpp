@@ -50,7 +50,8 @@ int main(int argc, char* argv[]) {
 
     // Qt sees only the program name: our options (--plugin among them) are not its own.
     int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     app.setApplicationName("vishost");
     HostApplication host(options.pluginPath.value_or(HostApplication::defaultPluginPath()),
                          *audio.source, reportToUser);

@@ -1,0 +1,59 @@
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace zrv {
+namespace {
+
+using Audio = HostOptions::Audio;
+using Action = HostOptions::Action;
+
+TEST(CommandLineTest, ReadsEachFormOfTheCommand) {
+    struct Case {
+        std::vector<std::string> args;
+        Action action;
+        Audio audio;
+        std::string plugin;
+        std::string source;
+        std::vector<Track> tracks;
+    };
+    const Case cases[] = {
+        {{}, Action::Run, Audio::Default, "", "", {}},
+        {{"--capture"}, Action::Run, Audio::Capture, "", "", {}},
+        {{"--capture", "alsa_input.usb"}, Action::Run, Audio::Capture, "", "alsa_input.usb", {}},
+        {{"--capture=mic", "--plugin", "x.so"}, Action::Run, Audio::Capture, "x.so", "mic", {}},
+        {{"--demo"}, Action::Run, Audio::Play, "", "", {Track::demo()}},
+        {{"a.wav", "--demo", "b.flac"}, Action::Run, Audio::Play, "", "",
+         {Track::file("a.wav"), Track::demo(), Track::file("b.flac")}},
+        {{"--plugin=/p/v.so", "--", "--odd.mp3"}, Action::Run, Audio::Play, "/p/v.so", "",
+         {Track::file("--odd.mp3")}},
+        {{"--help"}, Action::Help, Audio::Default, "", "", {}},
+        {{"-h"}, Action::Help, Audio::Default, "", "", {}},
+        {{"--version"}, Action::Version, Audio::Default, "", "", {}},
+        {{"--list-sources"}, Action::ListSources, Audio::Default, "", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const auto result = CommandLine::parse(c.args);
+        ASSERT_EQ(result.error, "");
+        EXPECT_EQ(result.options.action, c.action);
+        EXPECT_EQ(result.options.audio, c.audio);
+        EXPECT_EQ(result.options.pluginPath.value_or(""), c.plugin);
+        EXPECT_EQ(result.options.captureSource, c.source);
+        EXPECT_EQ(result.options.tracks, c.tracks);
+    }
+}
+
+TEST(CommandLineTest, BadArgumentsAreUsageErrorsInOneSentence) {
+    const std::vector<std::string> bad[] = {
+        {"--bogus"}, {"--plugin"}, {"-x"}, {"--capture", "--demo"}, {"a.wav", "--capture"}};
+    for (const auto& args : bad) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const auto result = CommandLine::parse(args);
+        EXPECT_FALSE(result.error.empty());
+        EXPECT_EQ(result.error.back(), '.');
+    }
+}
+
+} // namespace
+} // namespace zrv
