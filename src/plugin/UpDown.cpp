@@ -25,8 +25,7 @@ void UpDown::setPosition(int position) {
     if (position == position_)
         return;
     position_ = position;
-    if (buddy_)
-        buddy_->setText(QString::number(position_));
+    buddy_->setText(QString::number(position_));
     emit positionChanged(position_);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QWidget>
 
 namespace zrv {
@@ -29,7 +28,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPointer<QLineEdit> buddy_;
+    // A sibling on the same form, made before this spinner and so gone only with the form.
+    QLineEdit* const buddy_;
     const int minimum_;
     const int maximum_;
     const int increment_;
