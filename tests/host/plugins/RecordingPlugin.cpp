@@ -1,10 +1,12 @@
 // A well-behaved plug-in that records what the host does to it: in memory for tests that
-// load it themselves, and as lines in $FAKE_PLUGIN_LOG for tests that run vishost.
+// load it themselves, and as lines in $FAKE_PLUGIN_LOG for tests that run vishost (each
+// Render line carries the loudest level of the frame's spectrum).
 // With $FAKE_PLUGIN_CLOSE_AFTER=N it shows a window at Init and closes it at frame N,
 // as a panel closed by the user would.
 #include "RecordingPlugin.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -50,7 +52,10 @@ int render(VisModule* module) {
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < VIS_SPECTRUM_BINS; ++i)
             recording.spectrum[ch][i] = module->spectrumData[ch][i];
-    log("Render");
+    int loudest = 0;
+    for (int i = 0; i < VIS_SPECTRUM_BINS; ++i)
+        loudest = std::max<int>(loudest, module->spectrumData[0][i]);
+    log("Render " + std::to_string(loudest));
     if (const char* closeAfter = std::getenv("FAKE_PLUGIN_CLOSE_AFTER"))
         if (window && recording.renderCalls == std::atoi(closeAfter))
             window->close();
