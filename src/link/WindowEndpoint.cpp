@@ -87,8 +87,8 @@ void WindowEndpoint::bindOrReport(std::string_view title, const EndpointLocation
             return;
         }
         if (errno != EADDRINUSE) {
-            report_("Cannot bind the beat link at " + *path + " (" + std::strerror(errno) +
-                    "); " + willNot + ".");
+            report_("Cannot bind the beat link at " + *path + " (" + std::strerror(errno) + "); " +
+                    willNot + ".");
             return;
         }
         switch (occupantOf(*path, *address)) {
@@ -104,8 +104,9 @@ void WindowEndpoint::bindOrReport(std::string_view title, const EndpointLocation
         }
         break;
     }
-    report_("Another " + std::string(title) + " is already running; this one will not receive "
-                                              "beats.");
+    report_("Another " + std::string(title) +
+            " is already running; this one will not receive "
+            "beats.");
 }
 
 WindowEndpoint::~WindowEndpoint() {

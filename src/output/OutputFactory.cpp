@@ -13,8 +13,8 @@ constexpr std::string_view kParportPrefix = "parport:";
 constexpr std::string_view kTracePrefix = "trace:";
 
 OutputFactory::Result usage(std::string_view value) {
-    return {nullptr, "Unknown output \"" + std::string(value) + "\"; use " +
-                         OutputFactory::kChoices + "."};
+    return {nullptr,
+            "Unknown output \"" + std::string(value) + "\"; use " + OutputFactory::kChoices + "."};
 }
 
 } // namespace
@@ -35,9 +35,9 @@ OutputFactory::Result OutputFactory::fromOption(std::string_view value) const {
                 {}};
     }
     if (value.starts_with(kTracePrefix) && value.size() > kTracePrefix.size()) {
-        return {std::make_unique<TraceOutput>(std::string(value.substr(kTracePrefix.size())),
-                                              report_),
-                {}};
+        return {
+            std::make_unique<TraceOutput>(std::string(value.substr(kTracePrefix.size())), report_),
+            {}};
     }
     return usage(value);
 }

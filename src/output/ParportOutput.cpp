@@ -75,8 +75,8 @@ void ParportOutput::PortOut(std::uint16_t port, std::uint8_t value) {
 }
 
 std::string ParportOutput::openFailureMessage(const std::string& device, int error) {
-    return "The lights are not driven: cannot use " + device + " (" + std::strerror(error) +
-           "); " + fixFor(error) + ".";
+    return "The lights are not driven: cannot use " + device + " (" + std::strerror(error) + "); " +
+           fixFor(error) + ".";
 }
 
 } // namespace zrv

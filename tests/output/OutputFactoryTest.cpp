@@ -1,5 +1,5 @@
-#include "NullOutput.h"
 #include "OutputFactory.h"
+#include "NullOutput.h"
 #include "ParportOutput.h"
 #include "TempDir.h"
 #include "TraceOutput.h"
@@ -85,8 +85,7 @@ TEST(OutputFactory, DefaultFallsBackToNoneAfterSayingWhyOnce) {
     TempDir dir;
     const std::string device = dir.file("parport0");
     std::vector<std::string> reports;
-    const OutputFactory factory([&](const std::string& line) { reports.push_back(line); },
-                                device);
+    const OutputFactory factory([&](const std::string& line) { reports.push_back(line); }, device);
     const auto port = factory.fromDefault();
     ASSERT_NE(port, nullptr);
     EXPECT_NE(dynamic_cast<NullOutput*>(port.get()), nullptr);

@@ -62,10 +62,14 @@ TEST(ParportOutput, EachOpenFailureNamesTheDeviceTheReasonAndAFix) {
         const char* fix;
     };
     const Case cases[] = {
-        {EACCES, "group lp"},         {EPERM, "group lp"},
-        {ENOENT, "modprobe ppdev"},   {ENODEV, "modprobe ppdev"},
-        {ENXIO, "modprobe ppdev"},    {EBUSY, "modprobe -r lp"},
-        {ENOTTY, "not a parallel port"}, {EIO, "--output parport:"},
+        {EACCES, "group lp"},
+        {EPERM, "group lp"},
+        {ENOENT, "modprobe ppdev"},
+        {ENODEV, "modprobe ppdev"},
+        {ENXIO, "modprobe ppdev"},
+        {EBUSY, "modprobe -r lp"},
+        {ENOTTY, "not a parallel port"},
+        {EIO, "--output parport:"},
     };
     for (const Case& c : cases) {
         const std::string line = ParportOutput::openFailureMessage("/dev/parport3", c.error);

@@ -1,5 +1,5 @@
-#include "TempDir.h"
 #include "TraceOutput.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,9 @@ TEST(TraceOutput, CreatesTheFileReadableByOthers) {
     TempDir dir;
     const std::string path = dir.file("trace");
     const mode_t oldMask = ::umask(022);
-    { TraceOutput trace(path, [](const std::string&) {}); }
+    {
+        TraceOutput trace(path, [](const std::string&) {});
+    }
     ::umask(oldMask);
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -107,7 +109,8 @@ TEST(TraceOutput, FeedsAReaderOnAFifo) {
     });
     std::int64_t now = 5;
     {
-        TraceOutput trace(path, [](const std::string&) {}, [&now] { return now++; });
+        TraceOutput trace(
+            path, [](const std::string&) {}, [&now] { return now++; });
         trace.PortOut(kLightPort, 1);
         trace.PortOut(kLightPort, 128);
     }

@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
         // Unlike the plug-in we may wait, so a burst is never cut short by a full queue.
         if (!zrv::PostMessageWaiting(*desk, beatMessage, 1, 1, kDeskTimeout)) {
             std::fprintf(stderr, "zrvbeat: the %s took no beat for %lld ms; beat %u was lost.\n",
-                         zrv::kControllerWindowTitle,
-                         static_cast<long long>(kDeskTimeout.count()), beat + 1);
+                         zrv::kControllerWindowTitle, static_cast<long long>(kDeskTimeout.count()),
+                         beat + 1);
             return 1;
         }
         if (options.printTime) {
