@@ -190,5 +190,21 @@ TEST_F(VishostProcessTest, WithNothingToListenToTheDemoPlaysSilentlyAndItsKicksR
         << stderrText();
 }
 
+#ifdef VIS_KETRA_DIR
+// The real plug-in, found beside vishost without being named, runs its panel on the demo
+// and goes in order on SIGTERM.
+TEST_F(VishostProcessTest, TheRealPluginBesideTheProgramRunsAndEndsInOrder) {
+    auto child = start({"--demo"});
+    ASSERT_TRUE(waitUntil([&] { return stderrText().find("Running Beat-Detect-Vis") != std::string::npos; },
+                          *child))
+        << stderrText();
+    // Let it render for a while; nothing is measured.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    child->signal(SIGTERM);
+    EXPECT_EQ(child->waitForExit(), 0) << stderrText();
+    EXPECT_EQ(child->terminatingSignal(), 0);
+}
+#endif
+
 } // namespace
 } // namespace zrv

@@ -1,0 +1,117 @@
+// The whole road of a beat: a kick track played by vishost through a real sound server,
+// the real plug-in detecting the kicks, the beat link, and a desk in audio mode 3 whose
+// chase steps once per beat, seen in its trace output. Run by the test runner, which
+// provides the headless sound server and the session bus.
+#include "ChildProcess.h"
+#include "Desk.h"
+#include "LinkNames.h"
+#include "QtMessageLoop.h"
+#include "QtTimerFactory.h"
+#include "QtWindowEndpoint.h"
+#include "RegisterWindowMessage.h"
+#include "TestWav.h"
+#include "TraceOutput.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <sstream>
+
+namespace zrv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRate = 44100;
+constexpr int kBeatFrames = kRate / 2; // 120 BPM
+constexpr int kSeconds = 10;
+
+// A short kick: its pitch falls from 150 to 50 Hz and it is gone well within the
+// detector's 100 ms dead time.
+float kickTrack(long frame) {
+    const double t = static_cast<double>(frame % kBeatFrames) / kRate;
+    if (t >= 0.15)
+        return 0.0f;
+    const double phase = 2.0 * std::numbers::pi * (50.0 * t + 3.0 * (1.0 - std::exp(-t / 0.03)));
+    return static_cast<float>(0.9 * std::exp(-t / 0.02) * std::sin(phase));
+}
+
+std::vector<std::int64_t> traceTimesUs(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::int64_t> times;
+    std::int64_t us = 0;
+    int port = 0;
+    int value = 0;
+    while (in >> us >> port >> value)
+        times.push_back(us);
+    return times;
+}
+
+TEST(EndToEndTest, KicksPlayedByVishostStepTheDesksChaseOncePerBeat) {
+    if (!std::getenv("PULSE_SERVER"))
+        GTEST_SKIP() << "needs the headless sound server of scripts/with-test-services.sh";
+
+    // A runtime directory of our own, so no other desk under test takes the beat link.
+    const fs::path dir = fs::temp_directory_path() / ("vishost-e2e-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    const std::string wav = (dir / "kicks.wav").string();
+    const std::string trace = (dir / "trace.txt").string();
+    writeTestWav(wav, kRate, 2, static_cast<long>(kRate) * kSeconds, kickTrack);
+
+    int argc = 1;
+    char name[] = "end_to_end";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    std::vector<std::string> reports;
+    const auto report = [&](const std::string& sentence) { reports.push_back(sentence); };
+
+    TraceOutput port(trace, report);
+    QtTimerFactory timers;
+    QtMessageLoop loop;
+    Desk desk(port, timers, loop, RegisterWindowMessage(kBeatMessageName));
+    QtWindowEndpoint endpoint(kControllerWindowTitle, report,
+                              [&](std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) {
+                                  desk.DefaultHandler(message, wParam, lParam);
+                              });
+    for (int i = 0; i < 3; ++i)
+        desk.Button28Click();
+    ASSERT_EQ(desk.state().audioMode, 3);
+    const std::size_t writesBeforeMusic = traceTimesUs(trace).size();
+
+    ChildProcess vishost(VISHOST_PATH, {"--plugin", VIS_KETRA_PATH, wav},
+                         {{"QT_QPA_PLATFORM", "offscreen"}}, (dir / "vishost.err").string());
+    // Let the track play out on the desk's event loop.
+    QTimer::singleShot((kSeconds - 1) * 1000, &app, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    vishost.signal(SIGTERM);
+    EXPECT_EQ(vishost.waitForExit(), 0);
+
+    std::ifstream errFile(dir / "vishost.err");
+    std::stringstream err;
+    err << errFile.rdbuf();
+    EXPECT_EQ(err.str().find("No sound server"), std::string::npos) << err.str();
+    EXPECT_TRUE(reports.empty()) << reports.front();
+
+    const auto times = traceTimesUs(trace);
+    ASSERT_GT(times.size(), writesBeforeMusic) << err.str();
+    const std::vector<std::int64_t> steps(times.begin() + static_cast<std::ptrdiff_t>(writesBeforeMusic),
+                                          times.end());
+    // About eight seconds of kicks at two a second.
+    ASSERT_GE(steps.size(), 10u) << err.str();
+    const double seconds = static_cast<double>(steps.back() - steps.front()) / 1e6;
+    const double stepsPerSecond = static_cast<double>(steps.size() - 1) / seconds;
+    EXPECT_NEAR(stepsPerSecond, 2.0, 0.3) << steps.size() << " steps in " << seconds << " s";
+    fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace zrv
