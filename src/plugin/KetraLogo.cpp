@@ -1,5 +1,6 @@
 #include "KetraLogo.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -9,7 +10,8 @@
 namespace zrv {
 
 QPixmap KetraLogo::draw() {
-    QPixmap logo(kSize, kSize);
+    // Drawn on an RGB32 image, the format the panel shows without converting it.
+    QImage logo(kSize, kSize, QImage::Format_RGB32);
     logo.fill(Qt::black);
     QPainter painter(&logo);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -39,7 +41,8 @@ QPixmap KetraLogo::draw() {
     // The threshold the beats have to clear.
     painter.setPen(QPen(QColor(0, 255, 255), 1));
     painter.drawLine(QPointF(3, 33.5), QPointF(47, 33.5));
-    return logo;
+    painter.end();
+    return QPixmap::fromImage(logo);
 }
 
 } // namespace zrv

@@ -3,24 +3,26 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cstring>
 
 namespace zrv {
 
 SpectrumGraph::SpectrumGraph(QWidget* parent)
-    : QWidget(parent), frame_(kWidth, kHeight, QImage::Format_RGB888) {
+    // RGB32 is what the raster paint engine draws without converting first.
+    : QWidget(parent), frame_(kWidth, kHeight, QImage::Format_RGB32) {
     setFixedSize(kWidth, kHeight);
     frame_.fill(Qt::black);
 }
 
 void SpectrumGraph::showFrame(const Raster& picture) {
-    static_assert(sizeof(Rgb) == 3, "a raster row is copied as packed RGB bytes");
     const int rows = std::min(kHeight, picture.height());
     const int columns = std::min(kWidth, picture.width());
-    const Rgb* source = picture.pixels().data();
-    for (int y = 0; y < rows; ++y)
-        std::memcpy(frame_.scanLine(y), source + static_cast<std::ptrdiff_t>(y) * picture.width(),
-                    static_cast<std::size_t>(columns) * sizeof(Rgb));
+    for (int y = 0; y < rows; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(frame_.scanLine(y));
+        for (int x = 0; x < columns; ++x) {
+            const Rgb p = picture.pixel(x, y);
+            line[x] = qRgb(p.red, p.green, p.blue);
+        }
+    }
     update();
 }
 

@@ -3,6 +3,8 @@
 #include "VisKetraPlugin.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QAbstractButton>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -90,28 +93,38 @@ TEST_F(VisKetraPluginTest, PanelControlsReachTheLogic) {
     plugin->Quit();
 }
 
-// A player that calls Render from a thread of its own: the frames must reach the
-// panel's thread whole and in order. Run under ThreadSanitizer by the tsan build.
+// A player that calls Render from a thread of its own while the panel's thread
+// goes on painting and ticking: the frames must reach the panel's thread whole
+// and in order. Run under ThreadSanitizer by the tsan build.
 TEST_F(VisKetraPluginTest, RenderFromAnotherThreadIsHandledOnThePanelThread) {
     plugin->Init();
     desk->running = true;
-    constexpr int kFrames = 200;
-    std::thread player([this] {
+    constexpr int kFrames = 2000;
+    std::atomic<bool> done = false;
+    std::thread player([this, &done] {
         for (int frame = 0; frame < kFrames; ++frame) {
-            // Every fourth frame is loud; the panel thread never runs its timers
-            // meanwhile, so the detector stays deaf after the first beat.
             std::memset(module.spectrumData[0], frame % 4 == 0 ? 255 : 0, VIS_SPECTRUM_BINS);
+            if (frame == kFrames - 1)
+                module.spectrumData[0][100] = 200;
             plugin->Render(module);
         }
+        done = true;
     });
+    while (!done)
+        QCoreApplication::processEvents();
     player.join();
+    QCoreApplication::sendPostedEvents();
+
     EXPECT_EQ(module.latencyMs, 25);
     EXPECT_EQ(module.delayMs, 25);
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(plugin->logic().detector().beatCount(), 1);
-    EXPECT_EQ(desk->beatsReceived, 1);
-    EXPECT_TRUE(plugin->form2().findChild<QWidget*>("LED1") != nullptr);
+    // The last frame is the one on show: bin 100's bar, and nothing in the band.
+    const QImage shown = plugin->form2().findChild<QWidget*>("graph")->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(100, 34), QColor(0, 128, 0));
+    EXPECT_EQ(shown.pixelColor(100, 33), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(3, 130), QColor(Qt::black));
+    const int beats = plugin->logic().detector().beatCount();
+    EXPECT_GE(beats, 1);
+    EXPECT_EQ(desk->beatsReceived, beats);
     plugin->Quit();
 }
 
