@@ -53,7 +53,7 @@ void WindowEndpoint::bindOrReport(std::string_view title, const EndpointLocation
         return;
     }
     if (const auto problem = location.prepare(true)) {
-        report_("The beat link directory " + *problem + "; until then " + willNot + ".");
+        report_("This window will not receive beats: " + *problem + ".");
         return;
     }
     const auto address = UnixAddress::fromPath(*path);

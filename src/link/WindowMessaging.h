@@ -17,6 +17,7 @@ std::optional<Window> FindWindow(std::string_view title, const EndpointLocation&
 
 // One 12-byte datagram, sent without waiting; what becomes of it is not looked at.
 // If the receiver's queue is full the message is lost: the sender must never stall.
+// (Linux queues at most net.unix.max_dgram_qlen datagrams per receiver, often only 10.)
 void PostMessage(const Window& window, std::uint32_t message, std::uint32_t wParam,
                  std::uint32_t lParam);
 

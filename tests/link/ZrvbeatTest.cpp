@@ -77,9 +77,16 @@ std::size_t lineCount(const std::string& text) {
 TEST(Zrvbeat, BadOptionsShowUsageAndExitTwo) {
     RuntimeDir runtime;
     const std::initializer_list<std::string> cases[] = {
-        {"--bogus"},       {"--count"},    {"--count", "x"},
-        {"--count", "-1"}, {"--count=1x"}, {"--interval", "1.5"},
-        {"--interval="},   {"extra"},      {"--count", "99999999999"},
+        {"--bogus"},
+        {"--count"},
+        {"--count", "x"},
+        {"--count", "-1"},
+        {"--count=1x"},
+        {"--interval", "1.5"},
+        {"--interval="},
+        {"extra"},
+        {"--count", "99999999999"},
+        {"--interval", "3600001"},
     };
     for (const auto& args : cases) {
         const Finished run = Zrvbeat(runtime, args).wait();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace zrv {
@@ -61,6 +62,10 @@ std::variant<ZrvbeatOptions, std::string> ZrvbeatOptions::parse(std::span<char* 
             return std::string(name) + " needs a whole number of 0 or more, not \"" +
                    std::string(value) + "\"";
         }
+        // An hour apart is plenty for any test, and keeps the send schedule far from overflow.
+        if (target == &options.intervalMs && *number > kMaxIntervalMs) {
+            return "--interval takes at most " + std::to_string(kMaxIntervalMs) + " ms";
+        }
         *target = *number;
     }
     return options;
@@ -71,7 +76,7 @@ const char* ZrvbeatOptions::usage() {
            "Posts N beat messages (default 1), MS milliseconds apart (default 0), to the\n"
            "running ZRV-1200 Lighting Desk.\n"
            "  --print-time  print the CLOCK_MONOTONIC microseconds of each send, one a line\n"
-           "Exit status: 0 beats sent, 1 no desk window, 2 bad options.\n";
+           "Exit status: 0 all beats sent, 1 no desk window or a beat not taken, 2 bad options.\n";
 }
 
 } // namespace zrv

@@ -15,6 +15,8 @@ struct ZrvbeatOptions {
     bool help = false;
     bool version = false;
 
+    static constexpr std::uint32_t kMaxIntervalMs = 3'600'000;
+
     // The options, or a sentence saying what is wrong with them. args excludes the program name.
     static std::variant<ZrvbeatOptions, std::string> parse(std::span<char* const> args);
     static const char* usage();
