@@ -10,7 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#ifdef ZRV_HAVE_LINK
+#include "RuntimeDir.h"
+
+#include <LinkNames.h>
+#include <RegisterWindowMessage.h>
+#include <WindowEndpoint.h>
+#include <WindowMessage.h>
+#endif
+
 #include <cstring>
+#include <vector>
 #include <optional>
 
 namespace {
@@ -125,5 +135,27 @@ TEST_F(VisLoadTest, SecondInitPutsTheRightEdgeBackToFive) {
     EXPECT_EQ(graphPixel(105, 50), QColor(Qt::black));
     module->Quit(module);
 }
+
+#ifdef ZRV_HAVE_LINK
+TEST_F(VisLoadTest, ABeatReachesTheDeskWindowOnceAndLightsTheLamp) {
+    RuntimeDir runtime;
+    zrv::WindowEndpoint desk(zrv::kControllerWindowTitle, [](const std::string&) {});
+    ASSERT_TRUE(desk.receiving());
+    QWidget* led = panel->findChild<QWidget*>("LED1");
+    ASSERT_NE(led, nullptr);
+    const QImage dark = led->grab().toImage();
+
+    ASSERT_EQ(module->Init(module), 0);
+    render({{4, 126}});
+    render({{4, 255}}); // deaf for 100 ms after the beat
+    std::vector<zrv::WindowMessage> received;
+    desk.readPending([&](const zrv::WindowMessage& message) { received.push_back(message); });
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0],
+              (zrv::WindowMessage{zrv::RegisterWindowMessage("Velmor Lighting"), 1, 1}));
+    EXPECT_NE(led->grab().toImage(), dark);
+    module->Quit(module);
+}
+#endif
 
 } // namespace
