@@ -13,6 +13,8 @@ namespace zrv {
 
 // vishost as the media player org.mpris.MediaPlayer2.vishost for as long as this lives.
 // Bus calls run on the thread that made the service, which must be the transport's.
+// A caller in this process on the same thread must use the same connection (both take
+// the session bus): Qt then answers it directly instead of waiting on its own thread.
 class MprisService {
 public:
     static const QString kServiceName;

@@ -32,5 +32,24 @@ TEST_F(MprisServiceFixture, ThePanelsCommandsReachVishostsTransport) {
     }
 }
 
+// In vishost the plug-in's panel and the service share the main thread and the session
+// bus connection: a blocking call must not wait on the very thread that is to answer it.
+TEST(MprisInOneProcess, ThePanelsCommandsReachVishostOnTheSameThreadAndConnection) {
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.started());
+    const QDBusConnection shared = bus.connect(QStringLiteral("shared"));
+    FakeMediaTransport transport;
+    QStringList reports;
+    const MprisService service(transport, shared,
+                               [&](const QString& sentence) { reports.append(sentence); });
+    ASSERT_TRUE(service.registered()) << reports.join(QLatin1Char(' ')).toStdString();
+    MprisPlayerCommands commands(shared);
+
+    EXPECT_EQ(commands.FindPlayerWindow(), MprisService::kServiceName);
+    commands.SendPlayerCommand(kCommandPlay);
+    commands.SendPlayerCommand(kCommandVolumeUp);
+    EXPECT_EQ(transport.calls(), (QStringList{"play", "volume 0.55"}));
+}
+
 } // namespace
 } // namespace zrv::test
