@@ -13,9 +13,12 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(QObject* parent, MediaTransport& transpor
 
 QString MprisPlayerAdaptor::statusName(MediaTransport::Status status) {
     switch (status) {
-    case MediaTransport::Status::Playing: return QStringLiteral("Playing");
-    case MediaTransport::Status::Paused: return QStringLiteral("Paused");
-    case MediaTransport::Status::Stopped: return QStringLiteral("Stopped");
+    case MediaTransport::Status::Playing:
+        return QStringLiteral("Playing");
+    case MediaTransport::Status::Paused:
+        return QStringLiteral("Paused");
+    case MediaTransport::Status::Stopped:
+        return QStringLiteral("Stopped");
     }
     Q_UNREACHABLE();
 }

@@ -42,11 +42,21 @@ void MprisPlayerCommands::SendPlayerCommand(std::uint16_t commandId) {
     QVariantList arguments;
     double volumeStep = 0.0;
     switch (commandId) {
-    case kCommandPrevious: method = QStringLiteral("Previous"); break;
-    case kCommandPlay: method = QStringLiteral("Play"); break;
-    case kCommandPause: method = QStringLiteral("Pause"); break;
-    case kCommandStop: method = QStringLiteral("Stop"); break;
-    case kCommandNext: method = QStringLiteral("Next"); break;
+    case kCommandPrevious:
+        method = QStringLiteral("Previous");
+        break;
+    case kCommandPlay:
+        method = QStringLiteral("Play");
+        break;
+    case kCommandPause:
+        method = QStringLiteral("Pause");
+        break;
+    case kCommandStop:
+        method = QStringLiteral("Stop");
+        break;
+    case kCommandNext:
+        method = QStringLiteral("Next");
+        break;
     case kCommandForward:
         method = QStringLiteral("Seek");
         arguments << qint64{kSeekStepUs};
@@ -55,9 +65,14 @@ void MprisPlayerCommands::SendPlayerCommand(std::uint16_t commandId) {
         method = QStringLiteral("Seek");
         arguments << qint64{-kSeekStepUs};
         break;
-    case kCommandVolumeUp: volumeStep = kVolumeStep; break;
-    case kCommandVolumeDown: volumeStep = -kVolumeStep; break;
-    default: return; // not a command a player knows
+    case kCommandVolumeUp:
+        volumeStep = kVolumeStep;
+        break;
+    case kCommandVolumeDown:
+        volumeStep = -kVolumeStep;
+        break;
+    default:
+        return; // not a command a player knows
     }
 
     const std::optional<QString> player = finder_.FindPlayerWindow();
@@ -91,9 +106,8 @@ void MprisPlayerCommands::stepVolume(const QString& player, double step,
         return;
     }
     bool isNumber = false;
-    const double volume = qvariant_cast<QDBusVariant>(reply.arguments().constFirst())
-                              .variant()
-                              .toDouble(&isNumber);
+    const double volume =
+        qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toDouble(&isNumber);
     if (!isNumber || deadline.hasExpired()) {
         return;
     }

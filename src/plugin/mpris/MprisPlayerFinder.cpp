@@ -54,9 +54,8 @@ std::optional<QString> MprisPlayerFinder::FindPlayerWindow() const {
     std::vector<QDBusPendingCall> statuses;
     statuses.reserve(static_cast<std::size_t>(names.size()));
     for (const QString& name : names) {
-        auto request = QDBusMessage::createMethodCall(name, mpris::kObjectPath,
-                                                      mpris::kPropertiesInterface,
-                                                      QStringLiteral("Get"));
+        auto request = QDBusMessage::createMethodCall(
+            name, mpris::kObjectPath, mpris::kPropertiesInterface, QStringLiteral("Get"));
         request << mpris::kPlayerInterface << QStringLiteral("PlaybackStatus");
         statuses.push_back(bus_.asyncCall(request, remainingMs(deadline)));
     }

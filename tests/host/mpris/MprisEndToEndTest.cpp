@@ -17,10 +17,14 @@ TEST_F(MprisServiceFixture, ThePanelsCommandsReachVishostsTransport) {
         QStringList calls;
     };
     const std::vector<Case> cases = {
-        {kCommandPrevious, {"previous"}},    {kCommandPlay, {"play"}},
-        {kCommandPause, {"pause"}},          {kCommandStop, {"stop"}},
-        {kCommandNext, {"next"}},            {kCommandVolumeUp, {"volume 0.55"}},
-        {kCommandVolumeDown, {"volume 0.45"}}, {kCommandForward, {"seek 5000000"}},
+        {kCommandPrevious, {"previous"}},
+        {kCommandPlay, {"play"}},
+        {kCommandPause, {"pause"}},
+        {kCommandStop, {"stop"}},
+        {kCommandNext, {"next"}},
+        {kCommandVolumeUp, {"volume 0.55"}},
+        {kCommandVolumeDown, {"volume 0.45"}},
+        {kCommandForward, {"seek 5000000"}},
         {kCommandRewind, {"seek -5000000"}},
     };
     for (const Case& c : cases) {

@@ -32,9 +32,9 @@ protected:
 
     QDBusMessage call(const QString& interface, const QString& method,
                       const QVariantList& arguments = {}) {
-        auto request = QDBusMessage::createMethodCall(
-            MprisService::kServiceName, QStringLiteral("/org/mpris/MediaPlayer2"), interface,
-            method);
+        auto request = QDBusMessage::createMethodCall(MprisService::kServiceName,
+                                                      QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                      interface, method);
         request.setArguments(arguments);
         return caller.call(request, QDBus::Block, 5000);
     }

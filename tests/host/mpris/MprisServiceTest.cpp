@@ -57,9 +57,9 @@ TEST_F(MprisServiceFixture, SetPositionMovesOnlyWithinOurTrack) {
 }
 
 TEST_F(MprisServiceFixture, PlaybackStatusNamesTheTransportState) {
-    for (const auto& [status, name] : {std::pair{Status::Playing, "Playing"},
-                                       std::pair{Status::Paused, "Paused"},
-                                       std::pair{Status::Stopped, "Stopped"}}) {
+    for (const auto& [status, name] :
+         {std::pair{Status::Playing, "Playing"}, std::pair{Status::Paused, "Paused"},
+          std::pair{Status::Stopped, "Stopped"}}) {
         transport.set(status, 0, 0.5);
         EXPECT_EQ(playerProperty(QStringLiteral("PlaybackStatus")).toString(), name);
     }
@@ -92,8 +92,8 @@ TEST_F(MprisServiceFixture, PropertiesDescribeAControllablePlayer) {
 }
 
 TEST_F(MprisServiceFixture, VolumeIsWrittenWithinSilentAndFull) {
-    for (const auto& [asked, set] : {std::pair{0.3, 0.3}, std::pair{1.7, 1.0},
-                                     std::pair{-0.2, 0.0}}) {
+    for (const auto& [asked, set] :
+         {std::pair{0.3, 0.3}, std::pair{1.7, 1.0}, std::pair{-0.2, 0.0}}) {
         SCOPED_TRACE(asked);
         const QDBusMessage reply = setPlayerProperty(QStringLiteral("Volume"), asked);
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();

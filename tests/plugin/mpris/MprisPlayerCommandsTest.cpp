@@ -34,11 +34,9 @@ TEST_F(MprisPlayerCommandsTest, EachCommandIdBecomesItsPlayerCall) {
         QStringList calls;
     };
     const std::vector<Case> cases = {
-        {40044, {"Previous"}},       {40045, {"Play"}},
-        {40046, {"Pause"}},          {40047, {"Stop"}},
-        {40048, {"Next"}},           {40058, {"Volume 0.55"}},
-        {40059, {"Volume 0.45"}},    {40060, {"Seek 5000000"}},
-        {40061, {"Seek -5000000"}},
+        {40044, {"Previous"}},    {40045, {"Play"}},         {40046, {"Pause"}},
+        {40047, {"Stop"}},        {40048, {"Next"}},         {40058, {"Volume 0.55"}},
+        {40059, {"Volume 0.45"}}, {40060, {"Seek 5000000"}}, {40061, {"Seek -5000000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

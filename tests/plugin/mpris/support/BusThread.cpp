@@ -25,7 +25,8 @@ void BusThread::freeze() {
         return;
     }
     isFrozen_ = true;
-    QMetaObject::invokeMethod(context_, [this] { frozen_.acquire(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_, [this] { frozen_.acquire(); }, Qt::QueuedConnection);
 }
 
 void BusThread::thaw() {
