@@ -9,8 +9,12 @@
  * Config may be called at any time.
  *
  * Threads: the vis_ketra plug-in creates a Qt window when it is loaded, so the
- * host must have a QApplication running on the thread that loads the library and
- * should call the entry points from that same thread.
+ * host must have a QApplication on the thread that loads the library, run its
+ * event loop there, and should call the entry points from that same thread.
+ * Render may come from another thread: the frame is copied and handled on the
+ * loading thread. Without a QApplication the library says so on stderr and
+ * getModule() returns null for every index. Unload the library (dlclose)
+ * before destroying the QApplication, so its window goes first.
  */
 #ifndef ZRV_VIS_CONTRACT_H
 #define ZRV_VIS_CONTRACT_H
