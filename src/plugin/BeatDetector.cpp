@@ -6,9 +6,8 @@
 namespace zrv {
 
 BeatDetector::BeatDetector(TimerFactory& timers, BeatSender& desk, DetectorPanel& panel)
-    : desk_(desk), panel_(panel),
-      peak_timer_(timers.createTimer(TimerKind::Window, kDeadTimeMs, [this] { peak_timerTimer(); })) {
-}
+    : desk_(desk), panel_(panel), peak_timer_(timers.createTimer(TimerKind::Window, kDeadTimeMs,
+                                                                 [this] { peak_timerTimer(); })) {}
 
 void BeatDetector::start() {
     bandRight_ = 5;

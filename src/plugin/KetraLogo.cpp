@@ -19,9 +19,9 @@ QPixmap KetraLogo::draw() {
     // A small spectrum along the bottom, in the view's green.
     constexpr std::array<int, 9> bars{6, 11, 17, 13, 20, 9, 14, 7, 4};
     for (std::size_t i = 0; i < bars.size(); ++i)
-        painter.fillRect(QRect(5 + static_cast<int>(i) * 4 + static_cast<int>(i) / 2, 46 - bars[i],
-                               3, bars[i]),
-                         QColor(0, 128, 0));
+        painter.fillRect(
+            QRect(5 + static_cast<int>(i) * 4 + static_cast<int>(i) / 2, 46 - bars[i], 3, bars[i]),
+            QColor(0, 128, 0));
 
     // Beat rings around a red lamp.
     painter.setBrush(Qt::NoBrush);

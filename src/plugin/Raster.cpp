@@ -18,7 +18,9 @@ Rgb Raster::pixel(int x, int y) const {
                    static_cast<std::size_t>(x)];
 }
 
-void Raster::fill(Rgb colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
+void Raster::fill(Rgb colour) {
+    std::fill(pixels_.begin(), pixels_.end(), colour);
+}
 
 void Raster::line(int x0, int y0, int x1, int y1, Rgb colour) {
     assert(x0 == x1 || y0 == y1);

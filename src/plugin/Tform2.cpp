@@ -160,21 +160,33 @@ void Tform2::showAndRaise() {
     activateWindow();
 }
 
-void Tform2::closePanel() { close(); }
+void Tform2::closePanel() {
+    close();
+}
 
-void Tform2::showFrame(const Raster& picture) { graph_->showFrame(picture); }
+void Tform2::showFrame(const Raster& picture) {
+    graph_->showFrame(picture);
+}
 
-void Tform2::setBeatLampLit(bool lit) { led1_->setLit(lit); }
+void Tform2::setBeatLampLit(bool lit) {
+    led1_->setLit(lit);
+}
 
 void Tform2::showMeasuredTempo(const std::string& text) {
     edit1_->setText(QString::fromStdString(text));
 }
 
-int Tform2::desiredTempoBpm() const { return upDown1_->position(); }
+int Tform2::desiredTempoBpm() const {
+    return upDown1_->position();
+}
 
-int Tform2::regulationStep() const { return upDown2_->position(); }
+int Tform2::regulationStep() const {
+    return upDown2_->position();
+}
 
-int Tform2::refreshPeriodMs() const { return upDown3_->position(); }
+int Tform2::refreshPeriodMs() const {
+    return upDown3_->position();
+}
 
 void Tform2::keyPressEvent(QKeyEvent* event) {
     if (const std::uint16_t key = virtualKeyFromQt(event->key()))

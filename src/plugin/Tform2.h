@@ -37,7 +37,8 @@ public:
 signals:
     void ScrollBar2Change(int leftPosition, int widthPosition);
     void ScrollBar3Change(int widthPosition);
-    // The key's code as the original platform numbered it; keys we have no code for are not passed on.
+    // The key's code as the original platform numbered it; keys we have no code for are not passed
+    // on.
     void FormKeyDown(std::uint16_t virtualKey);
 
 protected:

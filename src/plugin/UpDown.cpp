@@ -72,8 +72,10 @@ void UpDown::paintEvent(QPaintEvent*) {
     const int cx = width() / 2;
     const int upY = half / 2;
     const int downY = half + (height() - half) / 2;
-    painter.drawPolygon(QPolygon({QPoint(cx - 3, upY + 2), QPoint(cx + 3, upY + 2), QPoint(cx, upY - 1)}));
-    painter.drawPolygon(QPolygon({QPoint(cx - 3, downY - 1), QPoint(cx + 3, downY - 1), QPoint(cx, downY + 2)}));
+    painter.drawPolygon(
+        QPolygon({QPoint(cx - 3, upY + 2), QPoint(cx + 3, upY + 2), QPoint(cx, upY - 1)}));
+    painter.drawPolygon(
+        QPolygon({QPoint(cx - 3, downY - 1), QPoint(cx + 3, downY - 1), QPoint(cx, downY + 2)}));
 }
 
 } // namespace zrv

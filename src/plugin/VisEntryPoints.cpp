@@ -53,28 +53,16 @@ void quitEntry(VisModule*) {
 VisModule* getModuleEntry(int index);
 
 VisModule module = {
-    "Beat-Spectrum",
-    nullptr,
-    nullptr,
-    0,
-    0,
-    25,
-    25,
-    1,
-    0,
-    {},
-    {},
-    configEntry,
-    initEntry,
-    renderEntry,
-    quitEntry,
-    nullptr,
+    "Beat-Spectrum", nullptr,   nullptr,     0,         0,       25, 25, 1, 0, {}, {},
+    configEntry,     initEntry, renderEntry, quitEntry, nullptr,
 };
 
 VisHeader header = {VIS_CONTRACT_VERSION, "Beat-Detect-Vis", getModuleEntry};
 
 // Without a panel there is nothing to run: the host is shown no module at all.
-VisModule* getModuleEntry(int index) { return index == 0 && plugin ? &module : nullptr; }
+VisModule* getModuleEntry(int index) {
+    return index == 0 && plugin ? &module : nullptr;
+}
 
 std::unique_ptr<zrv::PlayerCommandSink> makePlayerCommands() {
 #ifdef ZRV_HAVE_MPRIS

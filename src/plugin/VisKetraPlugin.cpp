@@ -24,7 +24,9 @@ VisKetraPlugin::VisKetraPlugin(std::unique_ptr<BeatSender> desk,
 
 VisKetraPlugin::~VisKetraPlugin() = default;
 
-bool VisKetraPlugin::onPanelThread() const { return QThread::currentThread() == form2_.thread(); }
+bool VisKetraPlugin::onPanelThread() const {
+    return QThread::currentThread() == form2_.thread();
+}
 
 template <typename Action> void VisKetraPlugin::runOnPanelThread(Action action) {
     if (onPanelThread())

@@ -52,8 +52,8 @@ void expectSamePicture(const Raster& actual, const Raster& expected) {
             const Rgb e = expected.pixel(x, y);
             if (a != e && ++mismatches <= 10)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(a.red) << ","
-                              << int(a.green) << "," << int(a.blue) << " instead of "
-                              << int(e.red) << "," << int(e.green) << "," << int(e.blue);
+                              << int(a.green) << "," << int(a.blue) << " instead of " << int(e.red)
+                              << "," << int(e.green) << "," << int(e.blue);
         }
     }
     EXPECT_EQ(mismatches, 0);

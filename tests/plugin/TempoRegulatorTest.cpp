@@ -1,7 +1,7 @@
+#include "TempoRegulator.h"
 #include "BeatDetector.h"
 #include "FakeDesk.h"
 #include "FakePanel.h"
-#include "TempoRegulator.h"
 
 #include <VirtualClock.h>
 
@@ -31,23 +31,22 @@ TEST_P(RegulationTableTest, MovesTheThresholdTowardsTheDesiredTempo) {
               c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RegulationTableTest,
-    testing::Values(
-        // 60 per minute (one beat a second), step 1.
-        RegulationCase{100, 0, 1, 1, 99}, RegulationCase{100, 1, 1, 1, 100},
-        RegulationCase{100, 2, 1, 1, 101}, RegulationCase{100, 3, 1, 1, 101},
-        RegulationCase{100, 4, 1, 1, 102}, RegulationCase{100, 10, 1, 1, 102},
-        // 420 per minute (seven a second), step 3.
-        RegulationCase{100, 0, 7, 3, 94}, RegulationCase{100, 4, 7, 3, 94},
-        RegulationCase{100, 5, 7, 3, 97}, RegulationCase{100, 6, 7, 3, 97},
-        RegulationCase{100, 7, 7, 3, 100}, RegulationCase{100, 8, 7, 3, 103},
-        RegulationCase{100, 9, 7, 3, 103}, RegulationCase{100, 10, 7, 3, 106},
-        // Clamped to 8..250, never wrapped around the 8 bits.
-        RegulationCase{250, 4, 1, 3, 250}, RegulationCase{248, 10, 1, 5, 250},
-        RegulationCase{8, 0, 7, 5, 8}, RegulationCase{12, 0, 7, 5, 8},
-        RegulationCase{3, 0, 7, 5, 8}, RegulationCase{0, 0, 1, 1, 8},
-        RegulationCase{0, 1, 1, 1, 8}, RegulationCase{255, 1, 1, 1, 250}));
+INSTANTIATE_TEST_SUITE_P(Table, RegulationTableTest,
+                         testing::Values(
+                             // 60 per minute (one beat a second), step 1.
+                             RegulationCase{100, 0, 1, 1, 99}, RegulationCase{100, 1, 1, 1, 100},
+                             RegulationCase{100, 2, 1, 1, 101}, RegulationCase{100, 3, 1, 1, 101},
+                             RegulationCase{100, 4, 1, 1, 102}, RegulationCase{100, 10, 1, 1, 102},
+                             // 420 per minute (seven a second), step 3.
+                             RegulationCase{100, 0, 7, 3, 94}, RegulationCase{100, 4, 7, 3, 94},
+                             RegulationCase{100, 5, 7, 3, 97}, RegulationCase{100, 6, 7, 3, 97},
+                             RegulationCase{100, 7, 7, 3, 100}, RegulationCase{100, 8, 7, 3, 103},
+                             RegulationCase{100, 9, 7, 3, 103}, RegulationCase{100, 10, 7, 3, 106},
+                             // Clamped to 8..250, never wrapped around the 8 bits.
+                             RegulationCase{250, 4, 1, 3, 250}, RegulationCase{248, 10, 1, 5, 250},
+                             RegulationCase{8, 0, 7, 5, 8}, RegulationCase{12, 0, 7, 5, 8},
+                             RegulationCase{3, 0, 7, 5, 8}, RegulationCase{0, 0, 1, 1, 8},
+                             RegulationCase{0, 1, 1, 1, 8}, RegulationCase{255, 1, 1, 1, 250}));
 
 class TempoRegulatorTest : public testing::Test {
 protected:

@@ -1,6 +1,6 @@
+#include "Tform2.h"
 #include "Raster.h"
 #include "SpectrumPicture.h"
-#include "Tform2.h"
 #include "UpDown.h"
 
 #include <QAbstractSlider>
@@ -65,22 +65,20 @@ TEST_P(Tform2LayoutTest, EveryControlStandsAtItsPlaceWithItsHint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, Tform2LayoutTest,
-    testing::Values(ControlCase{"Bevel1", {3, 4, 210, 142}, ""},
-                    ControlCase{"Bevel2", {3, 144, 210, 57}, ""},
-                    ControlCase{"Bevel3", {213, 4, 60, 141}, ""},
-                    ControlCase{"Bevel4", {213, 144, 60, 57}, ""},
-                    ControlCase{"graph", {5, 8, 205, 135}, "WinAmp Spectrum"},
-                    ControlCase{"ScrollBar2", {8, 152, 201, 17}, "left Position"},
-                    ControlCase{"ScrollBar3", {8, 176, 201, 17}, "Width"},
-                    ControlCase{"Edit1", {216, 8, 33, 24}, ""},
-                    ControlCase{"LED1", {253, 13, 12, 13}, ""},
-                    ControlCase{"Edit2", {216, 40, 33, 24}, "desired BPM"},
-                    ControlCase{"UpDown1", {249, 40, 17, 24}, ""},
-                    ControlCase{"Edit3", {216, 72, 33, 24}, "Resolution"},
-                    ControlCase{"UpDown2", {249, 72, 16, 24}, ""},
-                    ControlCase{"Edit4", {216, 104, 33, 24}, "Spectrum Refresh [ms]"},
-                    ControlCase{"UpDown3", {249, 104, 16, 24}, ""},
-                    ControlCase{"Image1", {218, 148, 50, 50}, ""}),
+    testing::Values(
+        ControlCase{"Bevel1", {3, 4, 210, 142}, ""}, ControlCase{"Bevel2", {3, 144, 210, 57}, ""},
+        ControlCase{"Bevel3", {213, 4, 60, 141}, ""}, ControlCase{"Bevel4", {213, 144, 60, 57}, ""},
+        ControlCase{"graph", {5, 8, 205, 135}, "WinAmp Spectrum"},
+        ControlCase{"ScrollBar2", {8, 152, 201, 17}, "left Position"},
+        ControlCase{"ScrollBar3", {8, 176, 201, 17}, "Width"},
+        ControlCase{"Edit1", {216, 8, 33, 24}, ""}, ControlCase{"LED1", {253, 13, 12, 13}, ""},
+        ControlCase{"Edit2", {216, 40, 33, 24}, "desired BPM"},
+        ControlCase{"UpDown1", {249, 40, 17, 24}, ""},
+        ControlCase{"Edit3", {216, 72, 33, 24}, "Resolution"},
+        ControlCase{"UpDown2", {249, 72, 16, 24}, ""},
+        ControlCase{"Edit4", {216, 104, 33, 24}, "Spectrum Refresh [ms]"},
+        ControlCase{"UpDown3", {249, 104, 16, 24}, ""},
+        ControlCase{"Image1", {218, 148, 50, 50}, ""}),
     [](const testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Tform2Test, EditsAreNavyReadOnlyThreeCharacterDisplays) {

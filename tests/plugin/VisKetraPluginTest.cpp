@@ -1,13 +1,13 @@
+#include "VisKetraPlugin.h"
 #include "FakeDesk.h"
 #include "RecordingPlayer.h"
-#include "VisKetraPlugin.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QAbstractButton>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>

@@ -20,8 +20,8 @@
 #endif
 
 #include <cstring>
-#include <vector>
 #include <optional>
+#include <vector>
 
 namespace {
 

@@ -23,7 +23,9 @@ void expectSwitchedOff() {
     EXPECT_EQ(header->getModule(0), nullptr);
 }
 
-TEST(VisLoadWithoutApplicationTest, NoApplicationAtAll) { expectSwitchedOff(); }
+TEST(VisLoadWithoutApplicationTest, NoApplicationAtAll) {
+    expectSwitchedOff();
+}
 
 TEST(VisLoadWithoutApplicationTest, ApplicationWithoutWidgets) {
     int argc = 1;
