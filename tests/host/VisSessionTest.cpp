@@ -4,6 +4,7 @@
 #include "plugins/RecordingPlugin.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -33,7 +34,7 @@ struct VisSessionTest : ::testing::Test {
         *recording = FakeRecording{};
         library->module().spectrumNch = 1;
         library->module().delayMs = 25;
-        std::fill(&library->module().spectrumData[0][0], &library->module().spectrumData[2][0], 0);
+        std::memset(library->module().spectrumData, 0, sizeof library->module().spectrumData);
         session = std::make_unique<VisSession>(library->module(), feed, scheduler);
     }
     void TearDown() override {

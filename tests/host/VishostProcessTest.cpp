@@ -38,6 +38,8 @@ struct VishostProcessTest : ::testing::Test {
         env.emplace("XDG_RUNTIME_DIR", dir.string());
         env.emplace("PULSE_SERVER", "unix:" + (dir / "no-sound-server").string());
         env.emplace("FAKE_PLUGIN_LOG", logPath());
+        // Nor a session bus: these runs are about the host's own life, not remote control.
+        env.emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir / "no-session-bus").string());
         return std::make_unique<ChildProcess>(VISHOST_PATH, args, env, errPath());
     }
     std::optional<int> run(const std::vector<std::string>& args) { return start(args)->waitForExit(); }
