@@ -130,12 +130,15 @@ std::size_t FilePlayer::trackIndex() const {
 }
 
 void FilePlayer::copyHeard(std::span<float> out) const {
-    std::int64_t heard = 0;
+    std::optional<std::int64_t> heard;
     {
         const std::lock_guard lock(mutex_);
         heard = clock_.heardFrame(nowUs());
     }
-    ring_.copyEndingAt(heard, out);
+    if (heard)
+        ring_.copyEndingAt(*heard, out);
+    else
+        std::fill(out.begin(), out.end(), 0.0f);
 }
 
 void FilePlayer::fallBackToSilence(const std::string& reason) {
@@ -218,7 +221,7 @@ std::size_t FilePlayer::playChunk(std::unique_lock<std::mutex>& lock, SampleStre
 
 void FilePlayer::run() {
     std::unique_ptr<SampleStream> stream;
-    bool quiet = false; // output flushed and the heard position frozen
+    bool quiet = false; // output flushed and nothing heard
     std::unique_lock lock(mutex_);
     while (!quit_) {
         if (reopen_) {
@@ -232,7 +235,7 @@ void FilePlayer::run() {
             if (!quiet) {
                 if (output_)
                     output_->flush();
-                clock_.freeze(nowUs());
+                clock_.stop();
                 quiet = true;
             }
             wake_.wait(lock, [&] { return quit_ || reopen_ || status_ == Status::Playing; });

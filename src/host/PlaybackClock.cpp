@@ -13,17 +13,14 @@ void PlaybackClock::wrote(std::int64_t totalFrames, std::int64_t latencyUs, std:
     moving_ = true;
 }
 
-void PlaybackClock::freeze(std::int64_t nowUs) {
-    anchorFrame_ = heardFrame(nowUs);
-    anchorUs_ = nowUs;
-    moving_ = false;
-}
-
-std::int64_t PlaybackClock::heardFrame(std::int64_t nowUs) const {
+std::optional<std::int64_t> PlaybackClock::heardFrame(std::int64_t nowUs) const {
     if (!moving_)
-        return anchorFrame_;
+        return std::nullopt;
     const std::int64_t elapsedUs = std::max<std::int64_t>(0, nowUs - anchorUs_);
-    return std::min(anchorFrame_ + elapsedUs * sampleRate_ / 1'000'000, ceilingFrame_);
+    const std::int64_t frame = anchorFrame_ + elapsedUs * sampleRate_ / 1'000'000;
+    if (frame > ceilingFrame_)
+        return std::nullopt;
+    return frame;
 }
 
 } // namespace zrv

@@ -1,19 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace zrv {
 
 // Which frame is being heard right now, from what the output says after each write:
-// everything written except the output's latency, moving on in real time between
-// writes, never past the last frame written. All times in microseconds.
+// everything written except the output's latency, moving on in real time between writes.
+// Nothing is heard while playback is stopped, or once the time since the last write has
+// used up everything written (the output ran dry or has not started yet): a stalled
+// position must not be shown as if it went on sounding. All times in microseconds.
 class PlaybackClock {
 public:
     // After a write: totalFrames written so far, of which latencyUs are still queued.
     void wrote(std::int64_t totalFrames, std::int64_t latencyUs, std::int64_t nowUs, int sampleRate);
-    // Playback stopped (pause, flush): the heard position stays where it is now.
-    void freeze(std::int64_t nowUs);
-    std::int64_t heardFrame(std::int64_t nowUs) const;
+    // Playback stopped (pause, flush, end of the list): nothing is heard until the next write.
+    void stop() { moving_ = false; }
+    // The frame being heard, or nothing.
+    std::optional<std::int64_t> heardFrame(std::int64_t nowUs) const;
 
 private:
     std::int64_t anchorFrame_ = 0;

@@ -109,7 +109,11 @@ TEST(EndToEndTest, KicksPlayedByVishostStepTheDesksChaseOncePerBeat) {
     ASSERT_GE(steps.size(), 10u) << err.str();
     const double seconds = static_cast<double>(steps.back() - steps.front()) / 1e6;
     const double stepsPerSecond = static_cast<double>(steps.size() - 1) / seconds;
-    EXPECT_NEAR(stepsPerSecond, 2.0, 0.3) << steps.size() << " steps in " << seconds << " s";
+    std::string gaps;
+    for (std::size_t i = 1; i < steps.size(); ++i)
+        gaps += std::to_string((steps[i] - steps[i - 1]) / 1000) + " ";
+    EXPECT_NEAR(stepsPerSecond, 2.0, 0.3)
+        << steps.size() << " steps in " << seconds << " s, ms apart: " << gaps;
     fs::remove_all(dir);
 }
 

@@ -1,6 +1,7 @@
 #include "FilePlayer.h"
 #include "TestWav.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,8 @@ public:
         std::vector<std::pair<int, int>> formats;
         std::vector<float> samples;
         bool refuse = false;
-        bool pace = false; // take about a millisecond per write and keep nothing
+        bool pace = false; // take about a millisecond per write
+        std::int64_t latencyUs = 0;
     };
     explicit RecordingOutput(std::shared_ptr<Log> log) : log_(std::move(log)) {}
     std::string open(int rate, int channels) override {
@@ -33,15 +35,13 @@ public:
         return {};
     }
     bool write(std::span<const float> interleaved) override {
-        if (log_->pace) {
+        if (log_->pace)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return true;
-        }
         const std::lock_guard lock(log_->mutex);
         log_->samples.insert(log_->samples.end(), interleaved.begin(), interleaved.end());
         return true;
     }
-    std::int64_t latencyUs() override { return 0; }
+    std::int64_t latencyUs() override { return log_->latencyUs; }
     void flush() override {}
 
 private:
@@ -113,20 +113,30 @@ TEST_F(FilePlayerTest, PlaysTheListInOrderAndSkipsFilesItCannotPlayWithOneSenten
 }
 
 TEST_F(FilePlayerTest, VolumeScalesWhatIsPlayedButNotWhatTheSpectrumSees) {
-    writeTestWav(path("a.wav"), 44100, 2, 2000, [](long i) { return i % 2 ? 0.5f : -0.5f; });
+    writeTestWav(path("a.wav"), 44100, 2, 441000, [](long i) { return i % 2 ? 0.5f : -0.5f; });
+    log->pace = true;
+    log->latencyUs = 20'000;
     auto player = makePlayer({Track::file(path("a.wav"))});
     player->setVolume(1.5); // clamped
     EXPECT_EQ(player->volume(), 1.0);
     player->setVolume(0.25);
     player->start();
-    ASSERT_TRUE(waitFor([&] { return player->status() == MediaTransport::Status::Stopped; }));
+    ASSERT_TRUE(waitFor([&] { return player->framesPlayed() > 5000; }));
 
     std::vector<float> heard(4);
     player->copyHeard(heard);
     for (std::size_t i = 0; i < heard.size(); ++i)
         EXPECT_NEAR(std::abs(heard[i]), 0.5f, 1e-3) << i;
-    const std::lock_guard lock(log->mutex);
-    EXPECT_NEAR(std::abs(log->samples.back()), 0.125f, 1e-3);
+    {
+        const std::lock_guard lock(log->mutex);
+        EXPECT_NEAR(std::abs(log->samples.back()), 0.125f, 1e-3);
+    }
+    // Stopped, nothing is heard: the last sound must not linger in the spectrum.
+    player->stop();
+    ASSERT_TRUE(waitFor([&] {
+        player->copyHeard(heard);
+        return std::all_of(heard.begin(), heard.end(), [](float s) { return s == 0.0f; });
+    }));
 }
 
 TEST_F(FilePlayerTest, WithoutASoundServerItPlaysSilentlyInRealTimeAndSaysSoOnce) {
