@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev libgl-dev libpulse-dev libfftw3-dev libsndfile1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     # runtime: sound server, session bus, virtual display, fonts
-    pulseaudio pulseaudio-utils dbus-daemon dbus-bin xvfb xauth
+    pulseaudio pulseaudio-utils dbus-daemon dbus-bin xvfb xauth xdotool socat
     fonts-liberation fonts-dejavu-core
     # tests: a real media player with MPRIS for the player-command test
     mpv mpv-mpris

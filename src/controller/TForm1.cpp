@@ -156,7 +156,7 @@ QFont panelFont(int pixelHeight) {
 
 } // namespace
 
-TForm1::TForm1(OutputPort& port, std::uint32_t beatMessage, QWidget* parent)
+TForm1::TForm1(OutputPort& port, std::uint32_t beatMessage, ReportSink report, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
@@ -177,9 +177,16 @@ TForm1::TForm1(OutputPort& port, std::uint32_t beatMessage, QWidget* parent)
     mirrorAll();
     connectButtons();
     setTabOrder();
+    endpoint_ = std::make_unique<QtWindowEndpoint>(
+        kCaption, std::move(report),
+        [this](std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) {
+            DefaultHandler(message, wParam, lParam);
+        });
 }
 
 TForm1::~TForm1() {
+    // Stop receiving before the desk goes; the endpoint removes its socket file.
+    endpoint_.reset();
     if (desk_)
         desk_->panel().setListener(nullptr);
 }

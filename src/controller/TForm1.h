@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Desk.h"
+#include "LinkNames.h"
 #include "QtMessageLoop.h"
 #include "QtTimerFactory.h"
+#include "QtWindowEndpoint.h"
+#include "ReportSink.h"
 
 #include <QWidget>
 
@@ -25,11 +28,14 @@ class SegmentDisplay;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    static constexpr const char* kCaption = "ZRV-1200 Lighting Desk";
+    static constexpr const char* kCaption = kControllerWindowTitle;
     static constexpr int kClientWidth = 478;
     static constexpr int kClientHeight = 286;
 
-    TForm1(OutputPort& port, std::uint32_t beatMessage, QWidget* parent = nullptr);
+    // The window opens its beat endpoint under its caption; problems doing so (another
+    // desk running, an unsafe runtime directory) are told through report.
+    TForm1(OutputPort& port, std::uint32_t beatMessage, ReportSink report = {},
+           QWidget* parent = nullptr);
     ~TForm1() override;
 
     Desk& desk() { return *desk_; }
@@ -58,6 +64,7 @@ private:
     std::map<std::string, LedLabelWidget*, std::less<>> ledLabels_;
     std::map<std::string, SegmentDisplay*, std::less<>> displays_;
     std::map<std::string, QPushButton*, std::less<>> buttons_;
+    std::unique_ptr<QtWindowEndpoint> endpoint_;
     bool closing_ = false;
 };
 

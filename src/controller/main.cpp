@@ -2,7 +2,9 @@
 #include "SignalNotifier.h"
 #include "TForm1.h"
 
+#include "LinkNames.h"
 #include "OutputFactory.h"
+#include "RegisterWindowMessage.h"
 
 #include <QApplication>
 
@@ -42,6 +44,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Registered before any window exists, as every program that speaks the beat link does.
+    const std::uint32_t beatMessage = zrv::RegisterWindowMessage(zrv::kBeatMessageName);
+
     const auto report = [](const std::string& sentence) { std::cerr << "zrvdesk: " << sentence << "\n"; };
     const zrv::OutputFactory outputs(report);
     std::unique_ptr<zrv::OutputPort> port;
@@ -57,8 +62,11 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    zrv::TForm1 form(*port, /*beatMessage=*/0);
+    zrv::TForm1 form(*port, beatMessage, report);
     zrv::SignalNotifier stopOnSignal([&form](int) { form.close(); });
+    // A tool window does not count as the last window for Qt, so quit explicitly.
+    QObject::connect(&form, &zrv::TForm1::closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     form.show();
     return app.exec();
 }
