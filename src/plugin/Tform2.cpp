@@ -1,6 +1,6 @@
 #include "Tform2.h"
 
-#include "BeatLamp.h"
+#include "LampWidget.h"
 #include "KetraLogo.h"
 #include "SpectrumGraph.h"
 #include "UpDown.h"
@@ -124,7 +124,7 @@ Tform2::Tform2(QWidget* parent) : QWidget(parent) {
 
     edit1_ = makeEdit("Edit1", QRect(216, 8, 33, 24), "", this);
     edit1_->setText(QStringLiteral("000"));
-    led1_ = new BeatLamp(Qt::red, this);
+    led1_ = new LampWidget(this, LampWidget::Color::Red);
     led1_->setObjectName(QStringLiteral("LED1"));
     led1_->move(253, 13);
 

@@ -11,7 +11,7 @@ class QScrollBar;
 
 namespace zrv {
 
-class BeatLamp;
+class LampWidget;
 class SpectrumGraph;
 class UpDown;
 
@@ -49,7 +49,7 @@ private:
     QScrollBar* scrollBar2_;
     QScrollBar* scrollBar3_;
     QLineEdit* edit1_;
-    BeatLamp* led1_;
+    LampWidget* led1_;
     UpDown* upDown1_;
     UpDown* upDown2_;
     UpDown* upDown3_;

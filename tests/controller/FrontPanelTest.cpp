@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -285,6 +286,10 @@ TEST(SegmentDisplayTest, LitSegmentsAreRedUnlitDarkGrey) {
 } // namespace zrv
 
 int main(int argc, char** argv) {
+    // Each test process gets its own runtime directory, so windows of tests running in
+    // parallel do not meet at one beat endpoint.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
