@@ -1,8 +1,9 @@
 #include "TraceOutput.h"
 
 #include <array>
+#include <cassert>
+#include <cstdio>
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -60,15 +61,11 @@ void TraceOutput::PortOut(std::uint16_t port, std::uint8_t value) {
         return;
     }
     std::array<char, 64> line{};
-    char* const end = line.data() + line.size();
-    char* p = std::to_chars(line.data(), end, clock_()).ptr;
-    *p++ = ' ';
-    p = std::to_chars(p, end, static_cast<unsigned>(port)).ptr;
-    *p++ = ' ';
-    p = std::to_chars(p, end, static_cast<unsigned>(value)).ptr;
-    *p++ = '\n';
-
-    const auto size = static_cast<std::size_t>(p - line.data());
+    const int length = std::snprintf(line.data(), line.size(), "%lld %u %u\n",
+                                     static_cast<long long>(clock_()),
+                                     static_cast<unsigned>(port), static_cast<unsigned>(value));
+    assert(length > 0 && static_cast<std::size_t>(length) < line.size());
+    const auto size = static_cast<std::size_t>(length);
     const ssize_t written = writeWithoutSigpipe(fd_.get(), line.data(), size);
     if (written != static_cast<ssize_t>(size) && !writeFailureReported_) {
         writeFailureReported_ = true;
