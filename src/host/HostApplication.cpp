@@ -3,7 +3,7 @@
 #include "ConfigKeyFilter.h"
 #include "PluginLibrary.h"
 #include "QtFrameScheduler.h"
-#include "SignalWatcher.h"
+#include "SignalNotifier.h"
 #include "VisSession.h"
 
 #include <QApplication>
@@ -46,7 +46,7 @@ int HostApplication::run() {
         } else {
             ConfigKeyFilter configKey([&session] { session.config(); });
             qApp->installEventFilter(&configKey);
-            const SignalWatcher terminationWatcher([](int) { QCoreApplication::quit(); });
+            const SignalNotifier terminationWatcher([](int) { QCoreApplication::quit(); });
             audio_.start();
 #ifdef ZRV_HAVE_MPRIS_SERVER
             // While capturing, the plug-in's commands belong to whichever player plays.

@@ -1,7 +1,6 @@
 #include "AudioSource.h"
 #include "CommandLine.h"
 #include "HostApplication.h"
-#include "SignalWatcher.h"
 #include "SourceLister.h"
 #include "UserReport.h"
 
@@ -11,9 +10,6 @@
 using namespace zrv;
 
 int main(int argc, char* argv[]) {
-    // Before any thread exists, so every thread leaves these signals to the watcher.
-    SignalWatcher::blockTerminationSignals();
-
     const auto parsed = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "vishost: %s\n%s", parsed.error.c_str(), CommandLine::usage().c_str());
