@@ -12,6 +12,7 @@
 #include "TestWav.h"
 #include "TraceOutput.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QTimer>
 #include <cmath>
@@ -107,13 +108,18 @@ TEST(EndToEndTest, KicksPlayedByVishostStepTheDesksChaseOncePerBeat) {
                                           times.end());
     // About eight seconds of kicks at two a second.
     ASSERT_GE(steps.size(), 10u) << err.str();
-    const double seconds = static_cast<double>(steps.back() - steps.front()) / 1e6;
-    const double stepsPerSecond = static_cast<double>(steps.size() - 1) / seconds;
+    // The null sink may stall for a second or two while it starts, so the rate is read
+    // from the typical gap between steps rather than from first to last.
+    std::vector<std::int64_t> gapsMs;
     std::string gaps;
-    for (std::size_t i = 1; i < steps.size(); ++i)
-        gaps += std::to_string((steps[i] - steps[i - 1]) / 1000) + " ";
-    EXPECT_NEAR(stepsPerSecond, 2.0, 0.3)
-        << steps.size() << " steps in " << seconds << " s, ms apart: " << gaps;
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+        gapsMs.push_back((steps[i] - steps[i - 1]) / 1000);
+        gaps += std::to_string(gapsMs.back()) + " ";
+    }
+    const auto middle = gapsMs.begin() + static_cast<std::ptrdiff_t>(gapsMs.size() / 2);
+    std::nth_element(gapsMs.begin(), middle, gapsMs.end());
+    EXPECT_NEAR(static_cast<double>(*middle), 500.0, 60.0)
+        << steps.size() << " steps, ms apart: " << gaps;
     fs::remove_all(dir);
 }
 
