@@ -4,6 +4,7 @@
 #include "PluginLibrary.h"
 #include "QtFrameScheduler.h"
 #include "SignalNotifier.h"
+#include "WindowCloseWatcher.h"
 #include "VisSession.h"
 
 #include <QApplication>
@@ -47,6 +48,8 @@ int HostApplication::run() {
             ConfigKeyFilter configKey([&session] { session.config(); });
             qApp->installEventFilter(&configKey);
             const SignalNotifier terminationWatcher([](int) { QCoreApplication::quit(); });
+            WindowCloseWatcher closeWatcher([] { QCoreApplication::quit(); });
+            qApp->installEventFilter(&closeWatcher);
             audio_.start();
 #ifdef ZRV_HAVE_MPRIS_SERVER
             // While capturing, the plug-in's commands belong to whichever player plays.
@@ -60,6 +63,7 @@ int HostApplication::run() {
             // Ends when the plug-in's window closes (last window), the plug-in asks the
             // application to quit, or a termination signal arrives.
             QApplication::exec();
+            qApp->removeEventFilter(&closeWatcher);
             qApp->removeEventFilter(&configKey);
         }
         session.stop();
