@@ -16,7 +16,7 @@ packages=(
     mpv mpv-mpris
 )
 if [ "${1:-}" = "--bench" ]; then
-    packages+=(aubio-tools sox)
+    packages+=(aubio-tools sox stress-ng)
 fi
 
 missing=()
