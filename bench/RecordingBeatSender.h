@@ -1,0 +1,27 @@
+#pragma once
+
+#include "BeatSender.h"
+#include "VirtualClock.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace zrv::bench {
+
+// Stands in for the desk: notes when on the virtual clock each beat was posted.
+class RecordingBeatSender final : public BeatSender {
+public:
+    explicit RecordingBeatSender(const VirtualClock& clock) : clock_(clock) {}
+
+    bool postBeat() override {
+        beatTimesUs_.push_back(clock_.nowUs());
+        return true;
+    }
+    const std::vector<std::int64_t>& beatTimesUs() const { return beatTimesUs_; }
+
+private:
+    const VirtualClock& clock_;
+    std::vector<std::int64_t> beatTimesUs_;
+};
+
+} // namespace zrv::bench
