@@ -5,6 +5,7 @@
 // as a panel closed by the user would.
 #include "RecordingPlugin.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -86,7 +87,12 @@ VisHeader header{VIS_CONTRACT_VERSION, "Recording plug-in", getModule};
 
 __attribute__((constructor)) void loaded() { log("load"); }
 __attribute__((destructor)) void unloaded() {
-    window.reset();
+    // Unique symbols can keep this library loaded until exit, after the host's
+    // QApplication is gone, and a widget cannot be destroyed then: let the process take it.
+    if (QCoreApplication::instance())
+        window.reset();
+    else
+        (void)window.release();
     log("unload");
 }
 
