@@ -1,0 +1,374 @@
+#!/usr/bin/env bash
+# Builds the programs in release mode and runs every benchmark, writing bench/RESULTS.md:
+#   bench/run.sh
+# Starts what it needs itself (virtual display, private runtime directory, session bus,
+# headless sound server with a null sink) and stops all of it afterwards.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+build=${ZRV_BENCH_BUILD:-$root/build-bench}
+
+if [ "${1:-}" != "--measure" ]; then
+    "$root/scripts/install-deps.sh" --bench
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRV_BUILD_BENCH=ON \
+        -DZRV_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$build" -j 2 --target zrvdesk zrvbeat vishost vis_ketra desk_tick_bench \
+        track_gen detect_beats beat_score zrv_pa_probe
+    # The sound server, session bus and runtime directory come from the test runner.
+    exec "$root/scripts/with-test-services.sh" "$0" --measure
+fi
+
+# ---- inside the private environment -------------------------------------------------------
+bin=$build/bin
+work=$(mktemp -d /tmp/zrv-bench-XXXXXX)
+out=$work/sections
+mkdir -p "$out" "$work/tracks"
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
+    sleep 0.6
+    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+log() { echo "[bench $(date +%T)] $*" >&2; }
+fail() { echo "bench: $*" >&2; exit 1; }
+wait_for() { # what, command...: polls for up to 10 s
+    local what=$1; shift
+    for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+    fail "timed out waiting for $what"
+}
+stats() { sort -n | awk -f "$here/percentiles.awk"; }
+lines() { [ -f "$1" ] && wc -l <"$1" || echo 0; }
+has_lines() { [ "$(lines "$1")" -ge "$2" ]; }
+
+# The windows go to a virtual display of our own, so the desk is driven by real clicks.
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
+export DISPLAY=:$display
+
+# ---- the desk, driven through its window ----------------------------------------------------
+desk_pid=""
+wid=""
+window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+has_window() { [ -n "$(window_of "$1")" ]; }
+start_desk() { # zrvdesk arguments
+    "$bin/zrvdesk" "$@" >"$work/desk.out" 2>&1 &
+    desk_pid=$!
+    pids+=("$desk_pid")
+    wait_for "the desk's window" has_window '^ZRV-1200 Lighting Desk$'
+    wid=$(window_of '^ZRV-1200 Lighting Desk$')
+    wait_for "the desk's beat endpoint" "$bin/zrvbeat" --count 0
+}
+stop_desk() {
+    kill -TERM "$desk_pid" 2>/dev/null || true
+    wait "$desk_pid" 2>/dev/null || true
+}
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+# Keypad: Button1 makes the speed the target, then a digit button (centres of 20x20 buttons).
+digit_x=(96 96 128 160 96 128 160 96 128 160)
+digit_y=(202 106 106 106 138 138 138 170 170 170)
+set_speed() { click 48 58; click "${digit_x[$1]}" "${digit_y[$1]}"; }
+audio_mode_3() { for _ in 1 2 3; do click 430 220; done; sleep 0.3; }
+
+# CPU time (user + system, clock ticks) and resident set of a process.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+# Samples a process for the given seconds: prints "cpu% rss_mean_MiB rss_max_MiB".
+measure_cost() {
+    local pid=$1 seconds=$2 hz start end t0 t1 rss=()
+    hz=$(getconf CLK_TCK)
+    start=$(cpu_ticks "$pid"); t0=$(date +%s%N)
+    for _ in $(seq "$seconds"); do sleep 1; rss+=("$(rss_kib "$pid")"); done
+    end=$(cpu_ticks "$pid"); t1=$(date +%s%N)
+    printf '%s\n' "${rss[@]}" | awk -v used=$((end - start)) -v hz="$hz" -v ns=$((t1 - t0)) '
+        { sum += $1; if ($1 > max) max = $1 }
+        END { printf "%.2f %.1f %.1f\n", 100 * used / hz / (ns / 1e9), sum / NR / 1024, max / 1024 }'
+}
+
+# CPU ticks per thread name ("name ticks" lines, threads of one name summed).
+thread_ticks() {
+    for t in /proc/"$1"/task/*; do
+        printf '%s %s\n' "$(tr ' ' '_' <"$t/comm")" "$(sed 's/.*) //' "$t/stat" | awk '{ print $12 + $13 }')"
+    done | awk '{ s[$1] += $2 } END { for (n in s) print n, s[n] }'
+}
+
+# ---- 1. step timing -------------------------------------------------------------------------
+intervals=(0 1000 667 500 333 222 166 125 80 60)
+# About 8 s per level, at least 20 steps.
+steps_for() { local n=$((8000 / intervals[$1])); [ "$n" -lt 20 ] && n=20; echo "$n"; }
+step_run() { # label
+    local label=$1 trace=$work/steps-$1.trace level before want
+    start_desk --output "trace:$trace"
+    for level in 1 2 3 4 5 6 7 8 9; do
+        before=$(lines "$trace")
+        want=$(steps_for "$level")
+        set_speed "$level"
+        # Two writes are skipped: one may still come at the old speed before the click is handled.
+        local needed=$((before + want + 3))
+        while [ "$(lines "$trace")" -lt "$needed" ]; do
+            kill -0 "$desk_pid" 2>/dev/null || fail "the desk ended during the step run"
+            sleep 0.05
+        done
+        echo "$level $((before + 3)) $((before + want + 3))" >>"$work/steps-$label.ranges"
+    done
+    set_speed 0
+    stop_desk
+    : >"$work/steps-$label.periods"
+    while read -r level first last; do
+        awk -v from="$first" -v to="$last" -v level="$level" \
+            'NR >= from && NR <= to { if (NR > from) print level, ($1 - prev) / 1000; prev = $1 }' \
+            "$trace" >>"$work/steps-$label.periods"
+    done <"$work/steps-$label.ranges"
+}
+step_table() { # label
+    local f=$work/steps-$1.periods
+    echo "| level | interval (ms) | steps | median period (ms) | median error (ms) | p99 deviation (ms) | max deviation (ms) |"
+    echo "|---|---|---|---|---|---|---|"
+    for level in 1 2 3 4 5 6 7 8 9; do
+        local iv=${intervals[$level]} med dev
+        med=$(awk -v l="$level" '$1 == l { print $2 }' "$f" | stats)
+        dev=$(awk -v l="$level" -v iv="$iv" '$1 == l { d = $2 - iv; print d < 0 ? -d : d }' "$f" | stats)
+        echo "$level $iv $med $dev" | awk '{ printf "| %s | %s | %s | %.3f | %+.3f | %.3f | %.3f |\n", $1, $2, $3, $5, $5 - $2, $13, $14 }'
+    done
+    local all
+    all=$(awk -v ivs="${intervals[*]}" 'BEGIN { split(ivs, iv, " ") } { d = $2 - iv[$1 + 1]; print d < 0 ? -d : d }' "$f" | stats)
+    echo "$all" | awk '{ printf "| all | | %s | | | %.3f | %.3f |\n", $1, $5, $6 }'
+}
+log "1. step timing, idle"
+step_run idle
+log "1. step timing, the other core loaded"
+stress-ng --cpu 1 --taskset 1 --timeout 600 --quiet &
+hog=$!
+pids+=("$hog")
+sleep 1
+step_run loaded
+tick_cost=$("$bin/desk_tick_bench" --benchmark_min_time=0.3 --benchmark_format=csv 2>/dev/null |
+    awk -F, '/BM_zrvTimerTimer/ { printf "%.0f", $3 }')
+{
+    echo "## 1. Step timing"
+    echo
+    echo "Method: \`zrvdesk --output trace:FILE\` on the virtual display; the speed level is set by clicking"
+    echo "the keypad (Button1, then a digit) with xdotool, and each level runs a fixed number of steps"
+    echo "(8 s worth, at least 20). A step period is the difference of two successive trace timestamps"
+    echo "(CLOCK_MONOTONIC); error = period - table interval, deviation = |error|; the first two steps after"
+    echo "a level change are dropped. The loaded run keeps CPU 1 busy with \`stress-ng --cpu 1 --taskset 1\`."
+    echo "Goal: median error under 0.3 ms at every level; p99 deviation under 2 ms under load."
+    echo
+    echo "### Idle"
+    echo
+    step_table idle
+    echo
+    echo "### Other core fully loaded"
+    echo
+    step_table loaded
+    echo
+    echo "One tick of the step engine (google benchmark \`desk_tick_bench\`, output \`none\`): ${tick_cost} ns,"
+    echo "which the timer adds to every period by design (period = interval + tick)."
+    echo
+} >"$out/1.md"
+
+# ---- 2. beat link latency -------------------------------------------------------------------
+link_run() { # label
+    local trace=$work/link-$1.trace before
+    start_desk --output "trace:$trace"
+    audio_mode_3
+    before=$(lines "$trace")
+    "$bin/zrvbeat" --count 1000 --interval 10 --print-time >"$work/link-$1.sent"
+    wait_for "the last step" has_lines "$trace" $((before + 1000))
+    stop_desk
+    # The n-th beat after mode 3 makes the n-th step; the close adds one more write of 0.
+    tail -n +$((before + 1)) "$trace" | head -n 1000 | awk '{ print $1 }' |
+        paste - "$work/link-$1.sent" | awk '{ print ($1 - $2) / 1000 }' | stats
+}
+log "2. beat link latency"
+link_loaded=$(link_run loaded)
+kill -TERM "$hog" 2>/dev/null || true
+wait "$hog" 2>/dev/null || true
+link_idle=$(link_run idle)
+{
+    echo "## 2. Beat link latency"
+    echo
+    echo "Method: a fresh \`zrvdesk\` is put in audio mode 3 by clicking AUDIO \"+\" three times; \`zrvbeat"
+    echo "--count 1000 --interval 10 --print-time\` prints the CLOCK_MONOTONIC time of each send, and the"
+    echo "n-th beat is paired with the n-th port write in the trace (in mode 3 every beat is one step)."
+    echo "Goal: p99 under 1 ms."
+    echo
+    echo "| machine | beats | min (ms) | median (ms) | p95 (ms) | p99 (ms) | max (ms) |"
+    echo "|---|---|---|---|---|---|---|"
+    for row in "idle:$link_idle" "other core loaded:$link_loaded"; do
+        echo "${row#*:}" | awk -v what="${row%%:*}" '{ printf "| %s | %s | %.3f | %.3f | %.3f | %.3f | %.3f |\n", what, $1, $2, $3, $4, $5, $6 }'
+    done
+    echo
+} >"$out/2.md"
+
+# ---- tracks for 3 and 4 ---------------------------------------------------------------------
+"$bin/track_gen" "$work/tracks"
+tracks=$work/tracks
+
+# ---- 3. music to light latency --------------------------------------------------------------
+log "3. music to light latency"
+click_track=$tracks/latency-clicks-120
+music_trace=$work/music.trace
+probe_log=$work/probe.log
+start_desk --output "trace:$music_trace"
+audio_mode_3
+music_before=$(lines "$music_trace")
+ZRV_PA_PROBE_LOG=$probe_log LD_PRELOAD=$bin/zrv_pa_probe.so \
+    "$bin/vishost" --plugin "$bin/vis_ketra.so" "$click_track.wav" >"$work/vishost.out" 2>&1 &
+host_pid=$!
+pids+=("$host_pid")
+wait_for "the plug-in's panel" has_window '^Beat Detection$'
+# The desired tempo spinner (UpDown1) one step up: 120 BPM, the track's tempo.
+xdotool mousemove --window "$(window_of '^Beat Detection$')" 257 45 click 1
+track_seconds=$(awk 'END { printf "%d", $1 + 2 }' "$click_track.beats")
+sleep "$track_seconds"
+kill -TERM "$host_pid"
+wait "$host_pid" || fail "vishost did not end cleanly: $(cat "$work/vishost.out")"
+stop_desk
+tail -n +$((music_before + 1)) "$music_trace" | sed '$d' | awk '{ print $1 }' >"$work/music.steps"
+# Onset heard at: time of a latency report + reported latency - frames still queued behind it.
+# A flush drops what is queued (vishost flushes when the track ends), so the clock is only
+# trusted up to the first flush after playback began.
+awk '
+    FNR == NR {
+        if ($1 == "open") rate = $2
+        if ($1 == "flush" && $3 > 0 && !cut) cut = $3
+        if ($1 == "latency" && !cut) { n++; t[n] = $2; f[n] = $3; l[n] = $4 }
+        next
+    }
+    {
+        frame = $1 * rate; while (k < n && f[k + 1] < frame) k++
+        if (k == n || (cut && frame > cut - rate / 10)) next
+        printf "%.0f\n", t[k + 1] + l[k + 1] - (f[k + 1] - frame) * 1e6 / rate
+    }' "$probe_log" "$click_track.beats" >"$work/music.heard"
+# Pair each onset with the first unused step from 30 ms before to 250 ms after it.
+awk -f "$here/pair.awk" "$work/music.steps" "$work/music.heard" >"$work/music.latency" 2>"$work/music.counts"
+music=$(stats <"$work/music.latency")
+read -r music_missed music_extra <"$work/music.counts"
+# The same track on the virtual clock: how long after its onset the detector's frame comes.
+"$bin/detect_beats" "$click_track.wav" 120 >"$work/clicks.offline"
+awk '{ printf "%.0f\n", $1 * 1e6 }' "$work/clicks.offline" >"$work/clicks.offline.us"
+awk '{ printf "%.0f\n", $1 * 1e6 }' "$click_track.beats" >"$work/clicks.beats.us"
+offline=$(awk -f "$here/pair.awk" "$work/clicks.offline.us" "$work/clicks.beats.us" 2>/dev/null | stats)
+{
+    echo "## 3. Music to light latency"
+    echo
+    echo "Method: a 45 s track of kicks at 120 BPM, each up to 25 ms late (fixed seed), is played by the"
+    echo "real \`vishost\` (file playback, headless PulseAudio null sink) with the real plug-in, whose"
+    echo "desired tempo is clicked to 120; the beats go over the beat link to a real \`zrvdesk\` in audio"
+    echo "mode 3 writing its trace. A preloaded probe (\`zrv_pa_probe.so\`, passes every call through)"
+    echo "notes on CLOCK_MONOTONIC how many frames were written when the server reported its latency, so"
+    echo "an onset is heard at report time + reported latency - frames still queued behind it; latency ="
+    echo "trace time of the step - that moment (each onset paired with the first step from 30 ms before"
+    echo "to 250 ms after it). Goal: median under 40 ms."
+    echo
+    echo "| | onsets paired | min (ms) | median (ms) | p95 (ms) | p99 (ms) | max (ms) | onsets missed | steps without onset |"
+    echo "|---|---|---|---|---|---|---|---|---|"
+    echo "$music" | awk -v m="$music_missed" -v x="$music_extra" '{ printf "| onset heard to port write | %s | %.1f | %.1f | %.1f | %.1f | %.1f | %s | %s |\n", $1, $2, $3, $4, $5, $6, m, x }'
+    echo "$offline" | awk '{ printf "| of which the frame pipeline (same track on the virtual clock, onset to detecting frame) | %s | %.1f | %.1f | %.1f | %.1f | %.1f | | |\n", $1, $2, $3, $4, $5, $6 }'
+    echo
+} >"$out/3.md"
+
+# ---- 4. detection accuracy ------------------------------------------------------------------
+log "4. detection accuracy"
+score() { "$bin/beat_score" "$1" "$2" 70 | awk '{ print $1 }'; }
+from30() { awk '$1 >= 29.93' "$1" >"$1.30"; echo "$1.30"; }
+upto30() { awk '$1 < 30.07' "$1" >"$1.0"; echo "$1.0"; }
+false_beats() { "$bin/beat_score" "$1" "$2" 70 | awk '{ print $5 - $4 }'; }
+{
+    echo "## 4. Detection accuracy"
+    echo
+    echo "Method: \`track_gen\` renders 12 tracks of 60 s (44.1 kHz mono WAV, fixed seeds) with their true"
+    echo "beats; \`detect_beats\` runs the plug-in's detector and tempo regulation on the virtual clock"
+    echo "through vishost's spectrum code and frame pacer (25 ms frames, band 0..5, step 1, desired tempo"
+    echo "= the track's first tempo), with no waiting. \`aubioonset -i WAV\` and \`aubiotrack -i WAV\` run with"
+    echo "their defaults. F-measure: a detection within +/- 70 ms of a true beat is a hit, each counted once."
+    echo "\"from 30 s\" scores only the second half, after the threshold has had time to settle."
+    echo "Goal: our average at least equal to aubioonset's."
+    echo
+    echo "| track | tempo | ours F | aubioonset F | aubiotrack F | ours F from 30 s | aubioonset F from 30 s | aubiotrack F from 30 s | ours: beats / detections | ours: false beats 0-30 s / 30-60 s |"
+    echo "|---|---|---|---|---|---|---|---|---|---|"
+    while read -r name bpm; do
+        wav=$tracks/$name.wav truth=$tracks/$name.beats
+        "$bin/detect_beats" "$wav" "$bpm" >"$tracks/$name.ours"
+        aubioonset -i "$wav" >"$tracks/$name.onset" 2>/dev/null
+        aubiotrack -i "$wav" >"$tracks/$name.track" 2>/dev/null
+        counts=$("$bin/beat_score" "$truth" "$tracks/$name.ours" 70 | awk '{ print $6 " / " $5 }')
+        falses="$(false_beats "$(upto30 "$truth")" "$(upto30 "$tracks/$name.ours")") / $(false_beats "$(from30 "$truth")" "$(from30 "$tracks/$name.ours")")"
+        echo "| $name | $bpm | $(score "$truth" "$tracks/$name.ours") | $(score "$truth" "$tracks/$name.onset") |" \
+            "$(score "$truth" "$tracks/$name.track") | $(score "$(from30 "$truth")" "$(from30 "$tracks/$name.ours")") |" \
+            "$(score "$truth.30" "$(from30 "$tracks/$name.onset")") | $(score "$truth.30" "$(from30 "$tracks/$name.track")") | $counts | $falses |"
+    done <"$tracks/tracks.txt" | tee "$work/accuracy.rows"
+    awk -F'|' '{ for (c = 4; c <= 9; c++) s[c] += $c; n++ }
+        END { printf "| **average** | | **%.3f** | **%.3f** | **%.3f** | **%.3f** | **%.3f** | **%.3f** | | |\n", s[4]/n, s[5]/n, s[6]/n, s[7]/n, s[8]/n, s[9]/n }' \
+        "$work/accuracy.rows"
+    echo
+} >"$out/4.md"
+
+# ---- 5. cost --------------------------------------------------------------------------------
+log "5. cost: desk idle, desk chasing at level 9"
+start_desk --output none
+sleep 1
+desk_idle=$(measure_cost "$desk_pid" 30)
+set_speed 9
+sleep 1
+desk_chase=$(measure_cost "$desk_pid" 30)
+stop_desk
+log "5. cost: vishost capturing"
+paplay "$tracks/mix-120.wav" &
+player=$!
+pids+=("$player")
+"$bin/vishost" --plugin "$bin/vis_ketra.so" --capture >"$work/capture.out" 2>&1 &
+host_pid=$!
+pids+=("$host_pid")
+wait_for "the plug-in's panel" has_window '^Beat Detection$'
+sleep 2
+thread_ticks "$host_pid" >"$work/threads.before"
+host_capture=$(measure_cost "$host_pid" 30)
+thread_ticks "$host_pid" >"$work/threads.after"
+kill -TERM "$host_pid" "$player" 2>/dev/null || true
+wait "$host_pid" "$player" 2>/dev/null || true
+{
+    echo "## 5. Cost"
+    echo
+    echo "Method: each process runs on the virtual display and is sampled for 30 s from /proc/PID/stat"
+    echo "(utime + stime, all threads, over wall time) and /proc/PID/status (VmRSS, once a second)."
+    echo "The desk uses \`--output none\` (no parallel port here); \`vishost --capture\` listens to the null"
+    echo "sink's monitor while \`paplay\` plays mix-120 into it, at the plug-in's default 25 ms refresh."
+    echo "Goal: the desk under 1 % of one core while chasing; vishost under 5 %."
+    echo
+    echo "| process | CPU (% of one core) | RSS mean (MiB) | RSS max (MiB) |"
+    echo "|---|---|---|---|"
+    for row in "zrvdesk idle:$desk_idle" "zrvdesk chasing at level 9:$desk_chase" "vishost capturing, 25 ms refresh:$host_capture"; do
+        echo "${row#*:}" | awk -v what="${row%%:*}" '{ printf "| %s | %s | %s | %s |\n", what, $1, $2, $3 }'
+    done
+    echo
+    echo "Where vishost's time goes, per thread (same 30 s, /proc/PID/task/*/stat):"
+    echo
+    echo "| vishost thread | CPU (% of one core) |"
+    echo "|---|---|"
+    awk -v hz="$(getconf CLK_TCK)" 'FNR == NR { before[$1] = $2; next }
+        { d = $2 - before[$1]; if (d > 0) printf "| %s | %.2f |\n", $1, 100 * d / hz / 30 }' \
+        "$work/threads.before" "$work/threads.after" | sort -t'|' -k3 -rn
+    echo
+} >"$out/5.md"
+
+# ---- RESULTS.md -----------------------------------------------------------------------------
+{
+    echo "# Benchmark results"
+    echo
+    echo "Written by \`bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC')."
+    echo
+    echo "Machine: $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo), $(nproc) cores,"
+    echo "Linux $(uname -r), $(. /etc/os-release && echo "$PRETTY_NAME"); load average at the end:"
+    echo "$(cut -d' ' -f1-3 /proc/loadavg). Release build (\`-O3\` via CMAKE_BUILD_TYPE=Release)."
+    echo
+    cat "$out/1.md" "$out/2.md" "$out/3.md" "$out/4.md" "$out/5.md"
+    if [ -f "$here/NOTES.md" ]; then cat "$here/NOTES.md"; fi
+} >"$here/RESULTS.md"
+log "wrote bench/RESULTS.md"
