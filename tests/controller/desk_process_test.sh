@@ -42,6 +42,9 @@ start_desk() { # name, then zrvdesk arguments
     last_pid=$!
 }
 lines() { [ -f "$1" ] && wc -l <"$1" || echo 0; }
+# Conditions for wait_for: evaluated afresh on every poll.
+has_window() { [ -n "$(window_id)" ]; }
+trace_has() { [ "$(lines "$trace")" -ge "$1" ]; }
 window_id() { xdotool search --onlyvisible --name '^ZRV-1200 Lighting Desk$' 2>/dev/null | head -n 1; }
 click() { # client x, y of a control's centre
     xdotool mousemove --window "$wid" "$1" "$2" click 1
@@ -52,7 +55,7 @@ trace=$work/trace
 start_desk desk1 --output "trace:$trace"
 desk1=$last_pid
 wait_for "the endpoint" test -S "$endpoint"
-wait_for "the window" test -n "$(window_id)"
+wait_for "the window" has_window
 wid=$(window_id)
 "$zrvbeat" || fail "zrvbeat did not find the desk"
 [ "$(lines "$trace")" = 1 ] || fail "a beat in audio mode 0 wrote the port"
@@ -74,7 +77,7 @@ for _ in 1 2 3; do click 430 220; done   # AUDIO + to mode 3
 sleep 0.3                # the clicks are handled in order; nothing should step on its own
 before=$(lines "$trace")
 "$zrvbeat" --count 5 --interval 20
-wait_for "five steps" test "$(lines "$trace")" -ge $((before + 5))
+wait_for "five steps" trace_has $((before + 5))
 sleep 0.3
 [ "$(lines "$trace")" = $((before + 5)) ] || fail "more than one step per beat"
 [ "$(tail -n 5 "$trace" | awk '{print $3}' | tr '\n' ' ')" = "1 2 4 8 16 " ] \
@@ -84,7 +87,7 @@ echo "# datagrams of the wrong size are ignored"
 printf 'short beat!' | socat -u - "UNIX-SENDTO:$endpoint"
 printf '0123456789abcdef' | socat -u - "UNIX-SENDTO:$endpoint"
 "$zrvbeat"
-wait_for "one more step" test "$(lines "$trace")" -ge $((before + 6))
+wait_for "one more step" trace_has $((before + 6))
 sleep 0.2
 [ "$(lines "$trace")" = $((before + 6)) ] || fail "a wrong-size datagram made a step"
 
