@@ -1,0 +1,107 @@
+#include "ThreadedStepTimer.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cassert>
+#include <sys/prctl.h>
+
+namespace zrv {
+
+ThreadedStepTimer::ThreadedStepTimer(int intervalMs, std::function<void()> onTimer)
+    : intervalMs_(intervalMs), onTimer_(std::move(onTimer)) {
+    assert(intervalMs > 0);
+    waiter_ = std::thread([this] { wait(); });
+}
+
+ThreadedStepTimer::~ThreadedStepTimer() {
+    {
+        const std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_one();
+    waiter_.join();
+    // Ticks still queued for receiver_ are dropped with it.
+}
+
+void ThreadedStepTimer::setEnabled(bool enabled) {
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    if (enabled_)
+        restartPeriod();
+    else
+        disarm();
+}
+
+void ThreadedStepTimer::setInterval(int intervalMs) {
+    assert(intervalMs > 0);
+    if (intervalMs == intervalMs_)
+        return;
+    intervalMs_ = intervalMs;
+    if (enabled_)
+        restartPeriod();
+}
+
+void ThreadedStepTimer::restartPeriod(Clock::time_point from) {
+    {
+        const std::lock_guard lock(mutex_);
+        deadline_ = from + std::chrono::milliseconds(intervalMs_);
+        ++generation_;
+    }
+    wake_.notify_one();
+}
+
+void ThreadedStepTimer::disarm() {
+    {
+        const std::lock_guard lock(mutex_);
+        deadline_.reset();
+        ++generation_;
+    }
+    wake_.notify_one();
+}
+
+void ThreadedStepTimer::wait() {
+    // The default 50 us of timer slack would show in every step.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return quit_ || deadline_.has_value(); });
+        if (quit_)
+            return;
+        const Clock::time_point due = *deadline_;
+        const std::uint64_t generation = generation_;
+        if (wake_.wait_until(lock, due, [&] { return quit_ || generation_ != generation; }))
+            continue; // quit, re-armed or disarmed while waiting
+        deadline_.reset();
+        QMetaObject::invokeMethod(
+            &receiver_, [this, generation, due] { fire(generation, due); },
+            Qt::QueuedConnection);
+    }
+}
+
+void ThreadedStepTimer::fire(std::uint64_t generation, Clock::time_point due) {
+    const Clock::time_point start = Clock::now();
+    {
+        // Disabled, or re-armed, after this tick fell due: it must not run.
+        const std::lock_guard lock(mutex_);
+        if (!enabled_ || generation != generation_)
+            return;
+    }
+    onTimer_();
+    bool restart = false;
+    {
+        const std::lock_guard lock(mutex_);
+        // A handler that stopped the timer or restarted its period has had its way.
+        restart = enabled_ && generation == generation_;
+    }
+    if (!restart)
+        return;
+    // The wake-up and the hand-over to this thread are not part of the tick; taking their
+    // delay off the next interval keeps the period at interval + tick time.
+    const auto late = std::clamp(start - due, Clock::duration::zero(),
+                                 Clock::duration(std::chrono::milliseconds(intervalMs_) / 2));
+    restartPeriod(Clock::now() - late);
+}
+
+} // namespace zrv

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Timer.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace zrv {
+
+// The chase timer. A thread of its own waits out each interval to the microsecond and
+// then hands the tick to the thread that created the timer; the next interval starts
+// when the tick has returned, so the period is the interval plus the tick's own time.
+// The waiting thread touches nothing but its deadline.
+class ThreadedStepTimer final : public Timer {
+public:
+    ThreadedStepTimer(int intervalMs, std::function<void()> onTimer);
+    ~ThreadedStepTimer() override;
+    ThreadedStepTimer(const ThreadedStepTimer&) = delete;
+    ThreadedStepTimer& operator=(const ThreadedStepTimer&) = delete;
+
+    void setEnabled(bool enabled) override;
+    bool enabled() const override { return enabled_; }
+    void setInterval(int intervalMs) override;
+    int interval() const override { return intervalMs_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void restartPeriod(Clock::time_point from = Clock::now());
+    void disarm();
+    void wait();
+    void fire(std::uint64_t generation, Clock::time_point due);
+
+    // Owner-thread state.
+    int intervalMs_;
+    bool enabled_ = false;
+    std::function<void()> onTimer_;
+    QObject receiver_; // ticks are delivered through its thread's event loop
+
+    // Shared with the waiting thread.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<Clock::time_point> deadline_;
+    std::uint64_t generation_ = 0;
+    bool quit_ = false;
+    std::thread waiter_;
+};
+
+} // namespace zrv

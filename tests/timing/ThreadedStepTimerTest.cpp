@@ -1,0 +1,76 @@
+#include "ThreadedStepTimer.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace zrv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The real timer on a real event loop. Only what cannot fail by chance is asserted:
+// ticks arrive on the owner's thread, the first a full interval after enabling, later ones
+// never less than half an interval after the previous tick returned (the hand-over delay
+// taken off an interval is capped at half of it), and none after the timer was disabled.
+TEST(ThreadedStepTimerTest, TicksOnTheOwnersThreadAndNeverEarly) {
+    std::vector<Clock::time_point> returned;
+    std::vector<Clock::time_point> started;
+    const auto owner = std::this_thread::get_id();
+    bool wrongThread = false;
+    ThreadedStepTimer timer(5, [&] {
+        started.push_back(Clock::now());
+        wrongThread |= std::this_thread::get_id() != owner;
+        returned.push_back(Clock::now());
+    });
+    const auto enabledAt = Clock::now();
+    timer.setEnabled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.size() >= 5; }, 5000));
+    timer.setEnabled(false);
+    EXPECT_FALSE(wrongThread);
+    EXPECT_GE(started[0] - enabledAt, std::chrono::milliseconds(5));
+    for (std::size_t i = 1; i < started.size(); ++i)
+        EXPECT_GE(started[i] - returned[i - 1], std::chrono::microseconds(2500));
+}
+
+TEST(ThreadedStepTimerTest, NoTickAfterDisablingNotEvenOneAlreadyDue) {
+    int ticks = 0;
+    ThreadedStepTimer timer(1, [&] { ++ticks; });
+    timer.setEnabled(true);
+    // Keep the owner busy past the deadline, so the tick is already handed over.
+    const auto busyUntil = Clock::now() + std::chrono::milliseconds(20);
+    while (Clock::now() < busyUntil) {
+    }
+    timer.setEnabled(false);
+    QCoreApplication::processEvents();
+    QTest::qWait(30);
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST(ThreadedStepTimerTest, AHandlerThatStopsTheTimerGetsNoMoreTicks) {
+    int ticks = 0;
+    std::unique_ptr<ThreadedStepTimer> timer;
+    timer = std::make_unique<ThreadedStepTimer>(2, [&] {
+        if (++ticks == 3)
+            timer->setEnabled(false);
+    });
+    timer->setEnabled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 5000));
+    QTest::qWait(30);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(timer->enabled());
+}
+
+} // namespace
+} // namespace zrv
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
