@@ -39,28 +39,28 @@ double bass(double t, double lengthS, double hz) {
     return 0.12 * envelope * (std::sin(kTwoPi * hz * t) + 0.3 * std::sin(2.0 * kTwoPi * hz * t));
 }
 
-std::vector<double> beatTimes(const TrackSpec& spec, Noise& jitter) {
+std::vector<double> beatTimes(const TrackSpec& recipe, Noise& jitter) {
     std::vector<double> times;
     double t = 0.0;
-    while (t < spec.seconds - 0.2) {
-        const double late = spec.jitterMs > 0.0 ? (jitter.next() + 1.0) * 0.5 * spec.jitterMs / 1000.0 : 0.0;
+    while (t < recipe.seconds - 0.2) {
+        const double late = recipe.jitterMs > 0.0 ? (jitter.next() + 1.0) * 0.5 * recipe.jitterMs / 1000.0 : 0.0;
         times.push_back(t + late);
-        const bool changed = spec.secondTempoBpm > 0.0 && t >= spec.changeAtS - 1e-9;
-        t += 60.0 / (changed ? spec.secondTempoBpm : spec.tempoBpm);
+        const bool changed = recipe.secondTempoBpm > 0.0 && t >= recipe.changeAtS - 1e-9;
+        t += 60.0 / (changed ? recipe.secondTempoBpm : recipe.tempoBpm);
         // The new tempo starts on a beat of its own at the change.
-        if (spec.secondTempoBpm > 0.0 && !changed && t > spec.changeAtS)
-            t = spec.changeAtS;
+        if (recipe.secondTempoBpm > 0.0 && !changed && t > recipe.changeAtS)
+            t = recipe.changeAtS;
     }
     return times;
 }
 
 } // namespace
 
-SyntheticTrack SyntheticTrack::render(const TrackSpec& spec) {
+SyntheticTrack SyntheticTrack::render(const TrackSpec& recipe) {
     SyntheticTrack track;
-    Noise jitter(spec.seed * 2654435761u + 1);
-    track.beatTimesS_ = beatTimes(spec, jitter);
-    const auto frames = static_cast<std::size_t>(spec.seconds * kRate);
+    Noise jitter(recipe.seed * 2654435761u + 1);
+    track.beatTimesS_ = beatTimes(recipe, jitter);
+    const auto frames = static_cast<std::size_t>(recipe.seconds * kRate);
     std::vector<double> mix(frames, 0.0);
 
     const auto addEvent = [&](double startS, double lengthS, auto voice) {
@@ -71,13 +71,13 @@ SyntheticTrack SyntheticTrack::render(const TrackSpec& spec) {
     };
 
     constexpr double bassNotesHz[] = {55.0, 65.41, 82.41, 49.0};
-    Noise hatNoise(spec.seed);
+    Noise hatNoise(recipe.seed);
     const auto& beats = track.beatTimesS_;
     for (std::size_t b = 0; b < beats.size(); ++b) {
         addEvent(beats[b], 0.15, kick);
-        if (!spec.fullMix)
+        if (!recipe.fullMix)
             continue;
-        const double period = b + 1 < beats.size() ? beats[b + 1] - beats[b] : 60.0 / spec.tempoBpm;
+        const double period = b + 1 < beats.size() ? beats[b + 1] - beats[b] : 60.0 / recipe.tempoBpm;
         const double hz = bassNotesHz[(b / 4) % 4];
         const double noteLength = 0.4 * period;
         addEvent(beats[b] + period / 2.0, noteLength, [&](double t) { return bass(t, noteLength, hz); });
@@ -93,15 +93,15 @@ SyntheticTrack SyntheticTrack::render(const TrackSpec& spec) {
         }
     }
 
-    Noise bed(spec.seed + 7);
-    const double quietGain = std::pow(10.0, -spec.quietDb / 20.0);
+    Noise bed(recipe.seed + 7);
+    const double quietGain = std::pow(10.0, -recipe.quietDb / 20.0);
     track.samples_.resize(frames);
     for (std::size_t i = 0; i < frames; ++i) {
         double s = mix[i];
-        if (spec.fullMix)
+        if (recipe.fullMix)
             s += 0.006 * bed.next();
         const double t = static_cast<double>(i) / kRate;
-        if (t >= spec.quietFromS && t < spec.quietToS)
+        if (t >= recipe.quietFromS && t < recipe.quietToS)
             s *= quietGain;
         track.samples_[i] = static_cast<float>(std::clamp(s, -1.0, 1.0));
     }

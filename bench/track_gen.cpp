@@ -65,15 +65,15 @@ TrackSpec latencyTrack() {
     return clicks;
 }
 
-bool writeTrack(const std::string& dir, const TrackSpec& spec) {
-    const SyntheticTrack track = SyntheticTrack::render(spec);
+bool writeTrack(const std::string& dir, const TrackSpec& recipe) {
+    const SyntheticTrack track = SyntheticTrack::render(recipe);
     const std::string error =
-        MonoWav::write(dir + "/" + spec.name + ".wav", track.samples(), SyntheticTrack::kSampleRate);
+        MonoWav::write(dir + "/" + recipe.name + ".wav", track.samples(), SyntheticTrack::kSampleRate);
     if (!error.empty()) {
         std::fprintf(stderr, "track_gen: %s\n", error.c_str());
         return false;
     }
-    std::ofstream beats(dir + "/" + spec.name + ".beats");
+    std::ofstream beats(dir + "/" + recipe.name + ".beats");
     for (const double t : track.beatTimesS()) {
         char line[32];
         std::snprintf(line, sizeof line, "%.6f\n", t);
@@ -91,10 +91,10 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     std::ofstream list(dir + "/tracks.txt");
-    for (const TrackSpec& spec : accuracyTracks()) {
-        if (!writeTrack(dir, spec))
+    for (const TrackSpec& recipe : accuracyTracks()) {
+        if (!writeTrack(dir, recipe))
             return 1;
-        list << spec.name << ' ' << spec.tempoBpm << '\n';
+        list << recipe.name << ' ' << recipe.tempoBpm << '\n';
     }
     return writeTrack(dir, latencyTrack()) && list ? 0 : 1;
 }

@@ -21,25 +21,25 @@ float peak(const SyntheticTrack& track, double fromS, double toS) {
 }
 
 TEST(SyntheticTrackTest, TheSameSpecGivesTheSameSamplesAndBeats) {
-    TrackSpec spec;
-    spec.fullMix = true;
-    spec.jitterMs = 25.0;
-    spec.seconds = 5.0;
-    const auto a = SyntheticTrack::render(spec);
-    const auto b = SyntheticTrack::render(spec);
+    TrackSpec recipe;
+    recipe.fullMix = true;
+    recipe.jitterMs = 25.0;
+    recipe.seconds = 5.0;
+    const auto a = SyntheticTrack::render(recipe);
+    const auto b = SyntheticTrack::render(recipe);
     EXPECT_EQ(a.samples(), b.samples());
     EXPECT_EQ(a.beatTimesS(), b.beatTimesS());
-    spec.seed = 2;
-    EXPECT_NE(SyntheticTrack::render(spec).samples(), a.samples());
+    recipe.seed = 2;
+    EXPECT_NE(SyntheticTrack::render(recipe).samples(), a.samples());
 }
 
 TEST(SyntheticTrackTest, BeatsFollowTheTempoAcrossAChange) {
-    TrackSpec spec;
-    spec.tempoBpm = 100;
-    spec.secondTempoBpm = 150;
-    spec.changeAtS = 6.0;
-    spec.seconds = 10.0;
-    const auto beats = SyntheticTrack::render(spec).beatTimesS();
+    TrackSpec recipe;
+    recipe.tempoBpm = 100;
+    recipe.secondTempoBpm = 150;
+    recipe.changeAtS = 6.0;
+    recipe.seconds = 10.0;
+    const auto beats = SyntheticTrack::render(recipe).beatTimesS();
     ASSERT_EQ(beats.size(), 10u + 10u); // 0 .. 5.4 at 0.6 s, then 6.0 .. 9.6 at 0.4 s
     EXPECT_NEAR(beats[9] - beats[8], 0.6, 1e-9);
     EXPECT_NEAR(beats[10], 6.0, 1e-9);
@@ -47,10 +47,10 @@ TEST(SyntheticTrackTest, BeatsFollowTheTempoAcrossAChange) {
 }
 
 TEST(SyntheticTrackTest, JitterOnlyDelaysBeatsAndStaysWithinItsBound) {
-    TrackSpec spec;
-    spec.jitterMs = 25.0;
-    spec.seconds = 20.0;
-    const auto beats = SyntheticTrack::render(spec).beatTimesS();
+    TrackSpec recipe;
+    recipe.jitterMs = 25.0;
+    recipe.seconds = 20.0;
+    const auto beats = SyntheticTrack::render(recipe).beatTimesS();
     for (std::size_t b = 0; b < beats.size(); ++b) {
         const double late = beats[b] - 0.5 * static_cast<double>(b);
         EXPECT_GE(late, 0.0);
@@ -59,13 +59,13 @@ TEST(SyntheticTrackTest, JitterOnlyDelaysBeatsAndStaysWithinItsBound) {
 }
 
 TEST(SyntheticTrackTest, AKickSoundsOnEveryBeatAndTheQuietPassageIsQuieter) {
-    TrackSpec spec;
-    spec.fullMix = true;
-    spec.seconds = 12.0;
-    spec.quietFromS = 4.0;
-    spec.quietToS = 8.0;
-    spec.quietDb = 20.0;
-    const auto track = SyntheticTrack::render(spec);
+    TrackSpec recipe;
+    recipe.fullMix = true;
+    recipe.seconds = 12.0;
+    recipe.quietFromS = 4.0;
+    recipe.quietToS = 8.0;
+    recipe.quietDb = 20.0;
+    const auto track = SyntheticTrack::render(recipe);
     EXPECT_GT(peak(track, 1.0, 1.05), 0.5f);
     EXPECT_LT(peak(track, 1.3, 1.45), 0.2f); // between kicks: bass and hi-hats only
     EXPECT_NEAR(peak(track, 5.0, 5.05) / peak(track, 1.0, 1.05), 0.1f, 0.02f);

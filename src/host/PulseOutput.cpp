@@ -21,13 +21,13 @@ std::string PulseOutput::open(int sampleRate, int channels) {
     close();
     if (channels < 1 || channels > static_cast<int>(PA_CHANNELS_MAX))
         return "the sound server cannot play " + std::to_string(channels) + " channels";
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(sampleRate),
+    const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(sampleRate),
                               static_cast<std::uint8_t>(channels)};
-    const auto bytes = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferMs * 1000, &spec));
+    const auto bytes = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferMs * 1000, &sampleFormat));
     const pa_buffer_attr attr{static_cast<std::uint32_t>(-1), bytes, static_cast<std::uint32_t>(-1),
                               static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1)};
     int error = 0;
-    stream_ = pa_simple_new(nullptr, "vishost", PA_STREAM_PLAYBACK, nullptr, "Music", &spec,
+    stream_ = pa_simple_new(nullptr, "vishost", PA_STREAM_PLAYBACK, nullptr, "Music", &sampleFormat,
                             nullptr, &attr, &error);
     if (!stream_)
         return pa_strerror(error);
