@@ -15,21 +15,13 @@ namespace zrv {
 class QtTimer final : public Timer {
 public:
     QtTimer(TimerKind kind, int intervalMs, std::function<void()> onTimer);
-    QtTimer(const QtTimer&) = delete;
-    QtTimer& operator=(const QtTimer&) = delete;
-
-    void setEnabled(bool enabled) override;
-    bool enabled() const override { return enabled_; }
-    void setInterval(int intervalMs) override;
-    int interval() const override { return intervalMs_; }
 
 private:
+    void restartPeriod() override;
+    void disarm() override;
     void fire();
-    void restartPeriod();
 
     const TimerKind kind_;
-    int intervalMs_;
-    bool enabled_ = false;
     std::uint64_t generation_ = 0;
     std::function<void()> onTimer_;
     QTimer timer_;

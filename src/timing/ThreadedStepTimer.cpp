@@ -3,14 +3,12 @@
 #include <QMetaObject>
 
 #include <algorithm>
-#include <cassert>
 #include <sys/prctl.h>
 
 namespace zrv {
 
 ThreadedStepTimer::ThreadedStepTimer(int intervalMs, std::function<void()> onTimer)
-    : intervalMs_(intervalMs), onTimer_(std::move(onTimer)) {
-    assert(intervalMs > 0);
+    : Timer(intervalMs), onTimer_(std::move(onTimer)) {
     waiter_ = std::thread([this] { wait(); });
 }
 
@@ -24,29 +22,10 @@ ThreadedStepTimer::~ThreadedStepTimer() {
     // Ticks still queued for receiver_ are dropped with it.
 }
 
-void ThreadedStepTimer::setEnabled(bool enabled) {
-    if (enabled == enabled_)
-        return;
-    enabled_ = enabled;
-    if (enabled_)
-        restartPeriod();
-    else
-        disarm();
-}
-
-void ThreadedStepTimer::setInterval(int intervalMs) {
-    assert(intervalMs > 0);
-    if (intervalMs == intervalMs_)
-        return;
-    intervalMs_ = intervalMs;
-    if (enabled_)
-        restartPeriod();
-}
-
-void ThreadedStepTimer::restartPeriod(Clock::time_point from) {
+void ThreadedStepTimer::armFrom(Clock::time_point from) {
     {
         const std::lock_guard lock(mutex_);
-        deadline_ = from + std::chrono::milliseconds(intervalMs_);
+        deadline_ = from + std::chrono::milliseconds(interval());
         ++generation_;
     }
     wake_.notify_one();
@@ -75,8 +54,7 @@ void ThreadedStepTimer::wait() {
             continue; // quit, re-armed or disarmed while waiting
         deadline_.reset();
         QMetaObject::invokeMethod(
-            &receiver_, [this, generation, due] { fire(generation, due); },
-            Qt::QueuedConnection);
+            &receiver_, [this, generation, due] { fire(generation, due); }, Qt::QueuedConnection);
     }
 }
 
@@ -85,7 +63,7 @@ void ThreadedStepTimer::fire(std::uint64_t generation, Clock::time_point due) {
     {
         // Disabled, or re-armed, after this tick fell due: it must not run.
         const std::lock_guard lock(mutex_);
-        if (!enabled_ || generation != generation_)
+        if (!enabled() || generation != generation_)
             return;
     }
     onTimer_();
@@ -93,15 +71,15 @@ void ThreadedStepTimer::fire(std::uint64_t generation, Clock::time_point due) {
     {
         const std::lock_guard lock(mutex_);
         // A handler that stopped the timer or restarted its period has had its way.
-        restart = enabled_ && generation == generation_;
+        restart = enabled() && generation == generation_;
     }
     if (!restart)
         return;
     // The wake-up and the hand-over to this thread are not part of the tick; taking their
     // delay off the next interval keeps the period at interval + tick time.
     const auto late = std::clamp(start - due, Clock::duration::zero(),
-                                 Clock::duration(std::chrono::milliseconds(intervalMs_) / 2));
-    restartPeriod(Clock::now() - late);
+                                 Clock::duration(std::chrono::milliseconds(interval()) / 2));
+    armFrom(Clock::now() - late);
 }
 
 } // namespace zrv

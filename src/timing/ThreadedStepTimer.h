@@ -22,25 +22,17 @@ class ThreadedStepTimer final : public Timer {
 public:
     ThreadedStepTimer(int intervalMs, std::function<void()> onTimer);
     ~ThreadedStepTimer() override;
-    ThreadedStepTimer(const ThreadedStepTimer&) = delete;
-    ThreadedStepTimer& operator=(const ThreadedStepTimer&) = delete;
-
-    void setEnabled(bool enabled) override;
-    bool enabled() const override { return enabled_; }
-    void setInterval(int intervalMs) override;
-    int interval() const override { return intervalMs_; }
 
 private:
     using Clock = std::chrono::steady_clock;
 
-    void restartPeriod(Clock::time_point from = Clock::now());
-    void disarm();
+    void restartPeriod() override { armFrom(Clock::now()); }
+    void disarm() override;
+    void armFrom(Clock::time_point from);
     void wait();
     void fire(std::uint64_t generation, Clock::time_point due);
 
     // Owner-thread state.
-    int intervalMs_;
-    bool enabled_ = false;
     std::function<void()> onTimer_;
     QObject receiver_; // ticks are delivered through its thread's event loop
 

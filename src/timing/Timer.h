@@ -5,18 +5,34 @@
 
 namespace zrv {
 
-// A periodic timer as the logic classes see it. Implementations guarantee:
+// A periodic timer as the logic classes see it. The rules they rely on live here once:
 // - enabling a disabled timer starts a fresh full period;
 // - enabling an enabled timer, or setting the interval it already has, changes nothing;
 // - setting another interval on an enabled timer restarts the period from now;
 // - no tick runs while the timer is disabled, not even one that had already fallen due.
+// Implementations only arm and disarm their clock.
 class Timer {
 public:
     virtual ~Timer() = default;
-    virtual void setEnabled(bool enabled) = 0;
-    virtual bool enabled() const = 0;
-    virtual void setInterval(int intervalMs) = 0;
-    virtual int interval() const = 0;
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    void setEnabled(bool enabled);
+    bool enabled() const { return enabled_; }
+    void setInterval(int intervalMs);
+    int interval() const { return intervalMs_; }
+
+protected:
+    explicit Timer(int intervalMs);
+
+    // Start a full interval from now, dropping any tick of the old period.
+    virtual void restartPeriod() = 0;
+    // Stop; a tick that had already fallen due must not run.
+    virtual void disarm() = 0;
+
+private:
+    int intervalMs_;
+    bool enabled_ = false;
 };
 
 enum class TimerKind {

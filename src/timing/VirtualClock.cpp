@@ -10,29 +10,8 @@ namespace zrv {
 class VirtualClock::VirtualTimer final : public Timer {
 public:
     VirtualTimer(VirtualClock& clock, TimerKind kind, int intervalMs, std::function<void()> onTimer)
-        : clock_(clock), kind_(kind), intervalMs_(intervalMs), onTimer_(std::move(onTimer)) {
-        assert(intervalMs > 0);
-    }
+        : Timer(intervalMs), clock_(clock), kind_(kind), onTimer_(std::move(onTimer)) {}
     ~VirtualTimer() override { clock_.unregister(this); }
-
-    void setEnabled(bool enabled) override {
-        if (enabled == enabled_)
-            return;
-        enabled_ = enabled;
-        if (enabled_)
-            restartPeriod();
-    }
-    bool enabled() const override { return enabled_; }
-
-    void setInterval(int intervalMs) override {
-        assert(intervalMs > 0);
-        if (intervalMs == intervalMs_)
-            return;
-        intervalMs_ = intervalMs;
-        if (enabled_)
-            restartPeriod();
-    }
-    int interval() const override { return intervalMs_; }
 
     std::int64_t dueUs() const { return dueUs_; }
     std::uint64_t order() const { return order_; }
@@ -44,25 +23,25 @@ public:
         if (kind_ == TimerKind::Step) {
             clock_.nowUs_ += clock_.stepTickDurationUs_;
             // A handler that restarted the period itself has already set the next due time.
-            if (enabled_ && generation == generation_)
+            if (enabled() && generation == generation_)
                 restartPeriod();
-        } else if (enabled_ && generation == generation_) {
-            dueUs_ = std::max(dueAt + std::int64_t{intervalMs_} * 1000, clock_.nowUs_);
+        } else if (enabled() && generation == generation_) {
+            dueUs_ = std::max(dueAt + std::int64_t{interval()} * 1000, clock_.nowUs_);
             order_ = clock_.nextOrder();
         }
     }
 
 private:
-    void restartPeriod() {
+    void restartPeriod() override {
         ++generation_;
-        dueUs_ = clock_.nowUs_ + std::int64_t{intervalMs_} * 1000;
+        dueUs_ = clock_.nowUs_ + std::int64_t{interval()} * 1000;
         order_ = clock_.nextOrder();
     }
+    // The clock skips disabled timers; the new generation drops a tick being fired.
+    void disarm() override { ++generation_; }
 
     VirtualClock& clock_;
     const TimerKind kind_;
-    int intervalMs_;
-    bool enabled_ = false;
     std::int64_t dueUs_ = 0;
     std::uint64_t order_ = 0;
     std::uint64_t generation_ = 0;
@@ -137,6 +116,8 @@ std::uint32_t VirtualClock::tickCountMs() const {
     return static_cast<std::uint32_t>(nowUs_ / 1000);
 }
 
-void VirtualClock::handlePendingMessages() { advanceUs(1000); }
+void VirtualClock::handlePendingMessages() {
+    advanceUs(1000);
+}
 
 } // namespace zrv
