@@ -1,5 +1,7 @@
 #include "ThreadedStepTimer.h"
 
+#include "ShortSlice.h"
+
 #include <QMetaObject>
 
 #include <algorithm>
@@ -9,6 +11,8 @@ namespace zrv {
 
 ThreadedStepTimer::ThreadedStepTimer(int intervalMs, std::function<void()> onTimer)
     : Timer(intervalMs), onTimer_(std::move(onTimer)) {
+    // The tick runs on this thread: it must get the processor as soon as it is handed over.
+    requestShortSlice();
     waiter_ = std::thread([this] { wait(); });
 }
 
@@ -43,6 +47,7 @@ void ThreadedStepTimer::disarm() {
 void ThreadedStepTimer::wait() {
     // The default 50 us of timer slack would show in every step.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    requestShortSlice();
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return quit_ || deadline_.has_value(); });
