@@ -33,7 +33,12 @@ cleanup() {
 }
 trap cleanup EXIT
 log() { echo "[bench $(date +%T)] $*" >&2; }
-fail() { echo "bench: $*" >&2; exit 1; }
+fail() {
+    echo "bench: $*" >&2
+    # What the desk said is often why.
+    if [ -s "$work/desk.out" ]; then sed 's/^/  zrvdesk: /' "$work/desk.out" >&2; fi
+    exit 1
+}
 wait_for() { # what, command...: polls for up to 10 s
     local what=$1; shift
     for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
