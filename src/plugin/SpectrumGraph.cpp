@@ -16,12 +16,12 @@ SpectrumGraph::SpectrumGraph(QWidget* parent)
 void SpectrumGraph::showFrame(const Raster& picture) {
     const int rows = std::min(kHeight, picture.height());
     const int columns = std::min(kWidth, picture.width());
-    for (int y = 0; y < rows; ++y) {
+    // Row by row straight from the pixel store: this runs for every frame.
+    const Rgb* source = picture.pixels().data();
+    for (int y = 0; y < rows; ++y, source += picture.width()) {
         auto* line = reinterpret_cast<QRgb*>(frame_.scanLine(y));
-        for (int x = 0; x < columns; ++x) {
-            const Rgb p = picture.pixel(x, y);
-            line[x] = qRgb(p.red, p.green, p.blue);
-        }
+        for (int x = 0; x < columns; ++x)
+            line[x] = qRgb(source[x].red, source[x].green, source[x].blue);
     }
     update();
 }
