@@ -1,8 +1,12 @@
 #include "PulseCapture.h"
 
+#include <pulse/context.h>
 #include <pulse/error.h>
-#include <pulse/simple.h>
-#include <vector>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
+
+#include <cstdio>
+#include <utility>
 
 namespace zrv {
 
@@ -10,58 +14,164 @@ namespace {
 constexpr pa_sample_spec kSpec{PA_SAMPLE_FLOAT32LE, PulseCapture::kSampleRate,
                                PulseCapture::kChannels};
 constexpr std::size_t kRingFrames = 1 << 16;
-// Report the latency once the stream has settled.
-constexpr int kFragmentsBeforeReport = 200;
+constexpr std::size_t kFrameBytes = sizeof(float) * PulseCapture::kChannels;
+// The latency is measured once a second; the first figure is reported then, once the
+// stream has settled.
+constexpr std::int64_t kFramesPerLatency = PulseCapture::kSampleRate;
 } // namespace
 
 PulseCapture::OpenResult PulseCapture::open(const std::string& source, Report report) {
-    const std::string device = source.empty() ? kDefaultMonitor : source;
-    const auto fragment = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentMs * 1000, &kSpec));
-    const pa_buffer_attr attr{static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
-                              static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
-                              fragment};
-    int error = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "vishost", PA_STREAM_RECORD, device.c_str(),
-                                      "Spectrum", &kSpec, nullptr, &attr, &error);
-    if (!stream)
-        return {nullptr, "Cannot capture from " + device + ": " + pa_strerror(error) +
-                             (error == PA_ERR_CONNECTIONREFUSED ? " (is a sound server running?)."
-                                                                : ".")};
-    return {std::unique_ptr<PulseCapture>(new PulseCapture(stream, device, std::move(report))), {}};
+    std::unique_ptr<PulseCapture> capture(
+        new PulseCapture(source.empty() ? kDefaultMonitor : source, std::move(report)));
+    std::string error = capture->start();
+    if (!error.empty())
+        return {nullptr, std::move(error)};
+    return {std::move(capture), {}};
 }
 
-PulseCapture::PulseCapture(pa_simple* stream, std::string source, Report report)
-    : stream_(stream), source_(std::move(source)), report_(std::move(report)), ring_(kRingFrames),
-      worker_([this] { run(); }) {}
+PulseCapture::PulseCapture(std::string source, Report report)
+    : source_(std::move(source)), report_(std::move(report)), ring_(kRingFrames) {}
 
 PulseCapture::~PulseCapture() {
-    quit_ = true;
-    // A read returns within one fragment, so the worker notices soon.
-    worker_.join();
-    pa_simple_free(stream_);
+    if (!loop_)
+        return;
+    pa_threaded_mainloop_lock(loop_);
+    if (stream_) {
+        pa_stream_set_read_callback(stream_, nullptr, nullptr);
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+    }
+    if (context_) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_stop(loop_);
+    pa_threaded_mainloop_free(loop_);
 }
 
-void PulseCapture::run() {
-    const std::size_t frames = kSampleRate * kFragmentMs / 1000;
-    std::vector<float> interleaved(frames * kChannels);
-    std::vector<float> mono(frames);
-    for (int fragments = 0; !quit_; ++fragments) {
-        int error = 0;
-        if (pa_simple_read(stream_, interleaved.data(), interleaved.size() * sizeof(float), &error) <
-            0) {
-            report_("Lost the sound source " + source_ + " (" + pa_strerror(error) +
-                    "); the spectrum stays silent.");
-            return;
+std::string PulseCapture::failure(int error) const {
+    return "Cannot capture from " + source_ + ": " + pa_strerror(error) +
+           (error == PA_ERR_CONNECTIONREFUSED ? " (is a sound server running?)." : ".");
+}
+
+std::string PulseCapture::start() {
+    loop_ = pa_threaded_mainloop_new();
+    if (!loop_)
+        return failure(PA_ERR_INTERNAL);
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "vishost");
+    if (!context_)
+        return failure(PA_ERR_INTERNAL);
+    pa_context_set_state_callback(
+        context_, [](pa_context*, void* self) { onStateChange(self); }, this);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0)
+        return failure(pa_context_errno(context_));
+
+    pa_threaded_mainloop_lock(loop_);
+    if (pa_threaded_mainloop_start(loop_) < 0) {
+        pa_threaded_mainloop_unlock(loop_);
+        return failure(PA_ERR_INTERNAL);
+    }
+    std::string error;
+    if (!waitUntilReady()) {
+        error = failure(pa_context_errno(context_));
+    } else {
+        stream_ = pa_stream_new(context_, "Spectrum", &kSpec, nullptr);
+        const auto fragment =
+            static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentMs * 1000, &kSpec));
+        const pa_buffer_attr attr{static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
+                                  static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
+                                  fragment};
+        if (stream_) {
+            pa_stream_set_state_callback(
+                stream_, [](pa_stream*, void* self) { onStateChange(self); }, this);
+            pa_stream_set_read_callback(stream_, onRead, this);
         }
-        for (std::size_t i = 0; i < frames; ++i)
-            mono[i] = 0.5f * (interleaved[2 * i] + interleaved[2 * i + 1]);
-        ring_.append(mono);
-        const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
-        if (latency != static_cast<pa_usec_t>(-1))
-            latencyUs_ = static_cast<std::int64_t>(latency);
-        if (fragments == kFragmentsBeforeReport)
-            report_("Capturing " + source_ + " in " + std::to_string(kFragmentMs) +
-                    " ms fragments, latency " + std::to_string(latencyUs_ / 1000) + " ms.");
+        const auto flags = static_cast<pa_stream_flags_t>(
+            PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+        if (!stream_ || pa_stream_connect_record(stream_, source_.c_str(), &attr, flags) < 0 ||
+            !waitUntilReady())
+            error = failure(pa_context_errno(context_));
+    }
+    started_ = error.empty();
+    pa_threaded_mainloop_unlock(loop_);
+    return error;
+}
+
+bool PulseCapture::waitUntilReady() {
+    for (;;) {
+        const pa_context_state_t context = pa_context_get_state(context_);
+        if (!PA_CONTEXT_IS_GOOD(context))
+            return false;
+        if (context == PA_CONTEXT_READY) {
+            if (!stream_)
+                return true;
+            const pa_stream_state_t stream = pa_stream_get_state(stream_);
+            if (!PA_STREAM_IS_GOOD(stream))
+                return false;
+            if (stream == PA_STREAM_READY)
+                return true;
+        }
+        pa_threaded_mainloop_wait(loop_);
+    }
+}
+
+void PulseCapture::onStateChange(void* self) {
+    auto& capture = *static_cast<PulseCapture*>(self);
+    // Wakes start(); once running, a failed stream or server is told once.
+    pa_threaded_mainloop_signal(capture.loop_, 0);
+    const bool contextGood = PA_CONTEXT_IS_GOOD(pa_context_get_state(capture.context_));
+    const bool streamGood =
+        !capture.stream_ || PA_STREAM_IS_GOOD(pa_stream_get_state(capture.stream_));
+    if (capture.started_ && !capture.lost_ && (!contextGood || !streamGood)) {
+        capture.lost_ = true;
+        capture.report_("Lost the sound source " + capture.source_ + " (" +
+                        pa_strerror(pa_context_errno(capture.context_)) +
+                        "); the spectrum stays silent.");
+    }
+}
+
+void PulseCapture::onRead(pa_stream* stream, std::size_t, void* self) {
+    auto& capture = *static_cast<PulseCapture*>(self);
+    const void* data = nullptr;
+    std::size_t bytes = 0;
+    // Everything readable now, fragment by fragment.
+    while (pa_stream_readable_size(stream) > 0) {
+        if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
+            return;
+        // No data is a hole in the recording: silence, which must still push out the old sound.
+        capture.take(static_cast<const float*>(data), bytes / kFrameBytes);
+        pa_stream_drop(stream);
+    }
+}
+
+void PulseCapture::take(const float* interleaved, std::size_t frames) {
+    mono_.resize(frames);
+    for (std::size_t i = 0; i < frames; ++i)
+        mono_[i] = interleaved ? 0.5f * (interleaved[2 * i] + interleaved[2 * i + 1]) : 0.0f;
+    ring_.append(mono_);
+    framesSinceLatency_ += static_cast<std::int64_t>(frames);
+    if (framesSinceLatency_ >= kFramesPerLatency) {
+        framesSinceLatency_ = 0;
+        measureLatency();
+    }
+}
+
+void PulseCapture::measureLatency() {
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(stream_, &latency, &negative) < 0)
+        return;
+    latencyUs_ = negative ? 0 : static_cast<std::int64_t>(latency);
+    if (!std::exchange(reported_, true)) {
+        // Tenths of a millisecond: the latency is often under one.
+        char latencyMs[32];
+        std::snprintf(latencyMs, sizeof latencyMs, "%.1f",
+                      static_cast<double>(latencyUs_) / 1000.0);
+        report_("Capturing " + source_ + " in " + std::to_string(kFragmentMs) +
+                " ms fragments, latency " + latencyMs + " ms.");
     }
 }
 

@@ -7,15 +7,18 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
+#include <vector>
 
-struct pa_simple;
+struct pa_context;
+struct pa_stream;
+struct pa_threaded_mainloop;
 
 namespace zrv {
 
-// Listens to a sound source through the PulseAudio client library on a worker thread:
-// by default the monitor of the default output, i.e. whatever the PC is playing. Small
-// fragments keep the newest samples only a few milliseconds behind the speakers.
+// Listens to a sound source through the PulseAudio client library: by default the monitor
+// of the default output, i.e. whatever the PC is playing. Small fragments keep the newest
+// samples only a few milliseconds behind the speakers. The samples are taken in the client
+// library's own thread as they arrive, so a fragment costs one wake-up, not two.
 class PulseCapture final : public AudioFeed {
 public:
     static constexpr const char* kDefaultMonitor = "@DEFAULT_MONITOR@";
@@ -29,7 +32,7 @@ public:
         std::string error; // one sentence for the user when capture is null
     };
 
-    // source empty: the default monitor. report hears from the worker thread.
+    // source empty: the default monitor. report hears from the client library's thread.
     static OpenResult open(const std::string& source, Report report);
     ~PulseCapture() override;
     PulseCapture(const PulseCapture&) = delete;
@@ -42,16 +45,31 @@ public:
     std::int64_t latencyUs() const { return latencyUs_; }
 
 private:
-    PulseCapture(pa_simple* stream, std::string source, Report report);
-    void run();
+    PulseCapture(std::string source, Report report);
+    // Connects and starts the stream; an error sentence on failure.
+    std::string start();
+    std::string failure(int error) const;
+    bool waitUntilReady(); // with the loop locked
 
-    pa_simple* stream_;
-    std::string source_;
-    Report report_;
+    static void onStateChange(void* self);
+    static void onRead(pa_stream* stream, std::size_t bytes, void* self);
+    void take(const float* interleaved, std::size_t frames); // null: silence
+    void measureLatency();
+
+    const std::string source_;
+    const Report report_;
     RingBuffer ring_;
+    std::vector<float> mono_;
+    // Owned by the client library's thread once started.
+    bool started_ = false;
+    bool lost_ = false;
+    bool reported_ = false;
+    std::int64_t framesSinceLatency_ = 0;
     std::atomic<std::int64_t> latencyUs_{0};
-    std::atomic<bool> quit_{false};
-    std::thread worker_;
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
 };
 
 } // namespace zrv

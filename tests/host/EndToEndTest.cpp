@@ -1,4 +1,5 @@
-// The whole road of a beat: a kick track played by vishost through a real sound server,
+// The whole road of a beat: a kick track heard by vishost through a real sound server
+// (played by vishost itself, or by another program while vishost listens to the output),
 // the real plug-in detecting the kicks, the beat link, and a desk in audio mode 3 whose
 // chase steps once per beat, seen in its trace output. Run by the test runner, which
 // provides the headless sound server and the session bus.
@@ -12,16 +13,18 @@
 #include "TestWav.h"
 #include "TraceOutput.h"
 
-#include <algorithm>
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <numbers>
+#include <optional>
 #include <sstream>
 
 namespace zrv {
@@ -54,7 +57,11 @@ std::vector<std::int64_t> traceTimesUs(const std::string& path) {
     return times;
 }
 
-TEST(EndToEndTest, KicksPlayedByVishostStepTheDesksChaseOncePerBeat) {
+enum class Road { VishostPlaysTheFile, VishostListensToAnotherPlayer };
+
+class EndToEndTest : public testing::TestWithParam<Road> {};
+
+TEST_P(EndToEndTest, KicksStepTheDesksChaseOncePerBeat) {
     if (!std::getenv("PULSE_SERVER"))
         GTEST_SKIP() << "needs the headless sound server of scripts/with-test-services.sh";
 
@@ -79,22 +86,30 @@ TEST(EndToEndTest, KicksPlayedByVishostStepTheDesksChaseOncePerBeat) {
     QtTimerFactory timers;
     QtMessageLoop loop;
     Desk desk(port, timers, loop, RegisterWindowMessage(kBeatMessageName));
-    QtWindowEndpoint endpoint(kControllerWindowTitle, report,
-                              [&](std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) {
-                                  desk.DefaultHandler(message, wParam, lParam);
-                              });
+    QtWindowEndpoint endpoint(
+        kControllerWindowTitle, report,
+        [&](std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) {
+            desk.DefaultHandler(message, wParam, lParam);
+        });
     for (int i = 0; i < 3; ++i)
         desk.Button28Click();
     ASSERT_EQ(desk.state().audioMode, 3);
     const std::size_t writesBeforeMusic = traceTimesUs(trace).size();
 
-    ChildProcess vishost(VISHOST_PATH, {"--plugin", VIS_KETRA_PATH, wav},
+    const bool capture = GetParam() == Road::VishostListensToAnotherPlayer;
+    ChildProcess vishost(VISHOST_PATH,
+                         {"--plugin", VIS_KETRA_PATH, capture ? std::string("--capture") : wav},
                          {{"QT_QPA_PLATFORM", "offscreen"}}, (dir / "vishost.err").string());
+    std::optional<ChildProcess> player;
+    if (capture)
+        player.emplace("/usr/bin/paplay", std::vector<std::string>{wav},
+                       std::map<std::string, std::string>{}, (dir / "paplay.err").string());
     // Let the track play out on the desk's event loop.
     QTimer::singleShot((kSeconds - 1) * 1000, &app, &QCoreApplication::quit);
     QCoreApplication::exec();
     vishost.signal(SIGTERM);
     EXPECT_EQ(vishost.waitForExit(), 0);
+    player.reset();
 
     std::ifstream errFile(dir / "vishost.err");
     std::stringstream err;
@@ -104,8 +119,8 @@ TEST(EndToEndTest, KicksPlayedByVishostStepTheDesksChaseOncePerBeat) {
 
     const auto times = traceTimesUs(trace);
     ASSERT_GT(times.size(), writesBeforeMusic) << err.str();
-    const std::vector<std::int64_t> steps(times.begin() + static_cast<std::ptrdiff_t>(writesBeforeMusic),
-                                          times.end());
+    const std::vector<std::int64_t> steps(
+        times.begin() + static_cast<std::ptrdiff_t>(writesBeforeMusic), times.end());
     // About eight seconds of kicks at two a second.
     ASSERT_GE(steps.size(), 10u) << err.str();
     // The null sink may stall for a second or two while it starts, so the rate is read
@@ -122,6 +137,15 @@ TEST(EndToEndTest, KicksPlayedByVishostStepTheDesksChaseOncePerBeat) {
         << steps.size() << " steps, ms apart: " << gaps;
     fs::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, EndToEndTest,
+                         testing::Values(Road::VishostPlaysTheFile,
+                                         Road::VishostListensToAnotherPlayer),
+                         [](const testing::TestParamInfo<Road>& info) {
+                             return info.param == Road::VishostPlaysTheFile
+                                        ? "VishostPlaysTheFile"
+                                        : "VishostListensToAnotherPlayer";
+                         });
 
 } // namespace
 } // namespace zrv
