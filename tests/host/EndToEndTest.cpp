@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,34 @@ float kickTrack(long frame) {
     const double phase = 2.0 * std::numbers::pi * (50.0 * t + 3.0 * (1.0 - std::exp(-t / 0.03)));
     return static_cast<float>(0.9 * std::exp(-t / 0.02) * std::sin(phase));
 }
+
+// A null sink loaded for one test and unloaded after it.
+class PrivateSink {
+public:
+    explicit PrivateSink(std::string name) : name_(std::move(name)) {
+        const std::string command = "pactl load-module module-null-sink sink_name=" + name_;
+        FILE* pactl = ::popen(command.c_str(), "r");
+        if (pactl) {
+            if (std::fscanf(pactl, "%d", &module_) != 1)
+                module_ = -1;
+            ::pclose(pactl);
+        }
+        EXPECT_GE(module_, 0) << "pactl could not load a null sink";
+    }
+    ~PrivateSink() {
+        if (module_ >= 0) {
+            EXPECT_EQ(std::system(("pactl unload-module " + std::to_string(module_)).c_str()), 0);
+        }
+    }
+    PrivateSink(const PrivateSink&) = delete;
+    PrivateSink& operator=(const PrivateSink&) = delete;
+
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+    int module_ = -1;
+};
 
 std::vector<std::int64_t> traceTimesUs(const std::string& path) {
     std::ifstream in(path);
@@ -96,13 +125,20 @@ TEST_P(EndToEndTest, KicksStepTheDesksChaseOncePerBeat) {
     ASSERT_EQ(desk.state().audioMode, 3);
     const std::size_t writesBeforeMusic = traceTimesUs(trace).size();
 
+    // Other tests play into the default sink at the same time, so the listening road
+    // gets a sink of its own and hears only this track.
     const bool capture = GetParam() == Road::VishostListensToAnotherPlayer;
+    std::optional<PrivateSink> sink;
+    if (capture)
+        sink.emplace("zrv_e2e_" + std::to_string(::getpid()));
     ChildProcess vishost(VISHOST_PATH,
-                         {"--plugin", VIS_KETRA_PATH, capture ? std::string("--capture") : wav},
+                         capture ? std::vector<std::string>{"--plugin", VIS_KETRA_PATH, "--capture",
+                                                            sink->name() + ".monitor"}
+                                 : std::vector<std::string>{"--plugin", VIS_KETRA_PATH, wav},
                          {{"QT_QPA_PLATFORM", "offscreen"}}, (dir / "vishost.err").string());
     std::optional<ChildProcess> player;
     if (capture)
-        player.emplace("/usr/bin/paplay", std::vector<std::string>{wav},
+        player.emplace("/usr/bin/paplay", std::vector<std::string>{"--device=" + sink->name(), wav},
                        std::map<std::string, std::string>{}, (dir / "paplay.err").string());
     // Let the track play out on the desk's event loop.
     QTimer::singleShot((kSeconds - 1) * 1000, &app, &QCoreApplication::quit);
