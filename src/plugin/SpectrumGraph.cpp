@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace zrv {
 
@@ -16,12 +17,11 @@ SpectrumGraph::SpectrumGraph(QWidget* parent)
 void SpectrumGraph::showFrame(const Raster& picture) {
     const int rows = std::min(kHeight, picture.height());
     const int columns = std::min(kWidth, picture.width());
-    // Row by row straight from the pixel store: this runs for every frame.
-    const Rgb* source = picture.pixels().data();
-    for (int y = 0; y < rows; ++y, source += picture.width()) {
-        auto* line = reinterpret_cast<QRgb*>(frame_.scanLine(y));
-        for (int x = 0; x < columns; ++x)
-            line[x] = qRgb(source[x].red, source[x].green, source[x].blue);
+    // The picture keeps the image's own pixel layout, so a row is one copy.
+    static_assert(sizeof(QRgb) == sizeof(std::uint32_t));
+    for (int y = 0; y < rows; ++y) {
+        const auto source = picture.row(y).first(static_cast<std::size_t>(columns));
+        std::copy(source.begin(), source.end(), reinterpret_cast<QRgb*>(frame_.scanLine(y)));
     }
     update();
 }

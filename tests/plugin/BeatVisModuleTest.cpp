@@ -39,7 +39,7 @@ TEST_F(BeatVisModuleTest, RenderShowsTheComposedFrameThenChecksTheBand) {
     ASSERT_TRUE(panel.lastFrame);
     zrv::Raster expected(205, 145);
     zrv::SpectrumPicture::compose(expected, spectrum, 125, 0, 5);
-    EXPECT_EQ(panel.lastFrame->pixels(), expected.pixels());
+    EXPECT_TRUE(*panel.lastFrame == expected);
     EXPECT_EQ(module.detector().beatCount(), 1);
 
     // While deaf, frames are still drawn and the refresh period still handed back.
