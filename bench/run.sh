@@ -35,8 +35,10 @@ trap cleanup EXIT
 log() { echo "[bench $(date +%T)] $*" >&2; }
 fail() {
     echo "bench: $*" >&2
-    # What the desk said is often why.
-    if [ -s "$work/desk.out" ]; then sed 's/^/  zrvdesk: /' "$work/desk.out" >&2; fi
+    # What the programs said is often why.
+    for f in "$work"/*.out; do
+        [ -s "$f" ] && sed "s|^|  $(basename "$f" .out): |" "$f" >&2
+    done
     exit 1
 }
 wait_for() { # what, command...: polls for up to 10 s
