@@ -63,11 +63,31 @@ desk_pid=""
 wid=""
 window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(window_of "$1")" ]; }
+# start_gui PIDVAR OUTFILE TITLE COMMAND...: starts a program and waits for its window.
+# Xvfb now and then refuses the connection of a program started right after another one
+# has ended (Qt then aborts with "could not connect to display"); such a start is retried.
+start_gui() {
+    local var=$1 outfile=$2 title=$3 pid
+    shift 3
+    for _ in 1 2 3; do
+        "$@" >"$outfile" 2>&1 &
+        pid=$!
+        pids+=("$pid")
+        printf -v "$var" '%s' "$pid"
+        for _ in $(seq 200); do
+            has_window "$title" && return 0
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -0 "$pid" 2>/dev/null && break
+        grep -q "could not connect to display" "$outfile" || break
+        log "the virtual display refused a connection; starting the program again"
+        sleep 0.5
+    done
+    fail "timed out waiting for the window $title"
+}
 start_desk() { # zrvdesk arguments
-    "$bin/zrvdesk" "$@" >"$work/desk.out" 2>&1 &
-    desk_pid=$!
-    pids+=("$desk_pid")
-    wait_for "the desk's window" has_window '^ZRV-1200 Lighting Desk$'
+    start_gui desk_pid "$work/desk.out" '^ZRV-1200 Lighting Desk$' "$bin/zrvdesk" "$@"
     wid=$(window_of '^ZRV-1200 Lighting Desk$')
     wait_for "the desk's beat endpoint" "$bin/zrvbeat" --count 0
 }
@@ -225,11 +245,9 @@ probe_log=$work/probe.log
 start_desk --output "trace:$music_trace"
 audio_mode_3
 music_before=$(lines "$music_trace")
-ZRV_PA_PROBE_LOG=$probe_log LD_PRELOAD=$bin/zrv_pa_probe.so \
-    "$bin/vishost" --plugin "$bin/vis_ketra.so" "$click_track.wav" >"$work/vishost.out" 2>&1 &
-host_pid=$!
-pids+=("$host_pid")
-wait_for "the plug-in's panel" has_window '^Beat Detection$'
+start_gui host_pid "$work/vishost.out" '^Beat Detection$' \
+    env ZRV_PA_PROBE_LOG="$probe_log" LD_PRELOAD="$bin/zrv_pa_probe.so" \
+    "$bin/vishost" --plugin "$bin/vis_ketra.so" "$click_track.wav"
 # The desired tempo spinner (UpDown1) one step up: 120 BPM, the track's tempo.
 xdotool mousemove --window "$(window_of '^Beat Detection$')" 257 45 click 1
 track_seconds=$(awk 'END { printf "%d", $1 + 2 }' "$click_track.beats")
@@ -330,10 +348,8 @@ log "5. cost: vishost capturing"
 paplay "$tracks/mix-120.wav" &
 player=$!
 pids+=("$player")
-"$bin/vishost" --plugin "$bin/vis_ketra.so" --capture >"$work/capture.out" 2>&1 &
-host_pid=$!
-pids+=("$host_pid")
-wait_for "the plug-in's panel" has_window '^Beat Detection$'
+start_gui host_pid "$work/capture.out" '^Beat Detection$' \
+    "$bin/vishost" --plugin "$bin/vis_ketra.so" --capture
 sleep 2
 thread_ticks "$host_pid" >"$work/threads.before"
 host_capture=$(measure_cost "$host_pid" 30)
