@@ -2,43 +2,66 @@
 
 namespace zrv {
 
+ProgramDescription DeskCommandLine::description() {
+    ProgramDescription d;
+    d.name = "zrvdesk";
+    d.summary = "the ZRV-1200 party lighting desk";
+    d.synopsis = {"[--output parport[:DEVICE] | none | trace:PATH]"};
+    d.description =
+        "The lighting desk: one window drawn as the front panel of a desk drives eight on/off\n"
+        "light channels through the parallel port: 41 chase programs, ten speeds, an automatic\n"
+        "speed sweep and program switch, invert and reverse, BLACK OUT, FLASH and four audio\n"
+        "modes that make the lights follow the beats of vis_ketra (in vishost) or zrvbeat.\n"
+        "\n"
+        "When the port cannot be used the desk says once why and runs with the output monitor\n"
+        "on its panel only. Closing the window, Ctrl-C, SIGTERM and SIGHUP put the lights out\n"
+        "first and end the program half a second later.";
+    d.options = {
+        {{"output"},
+         "BACKEND",
+         "where the lights go; without it /dev/parport0:\n"
+         "parport          the first parallel port, /dev/parport0\n"
+         "parport:DEVICE   another ppdev device, e.g. /dev/parport1\n"
+         "none             no lights, only the output monitor\n"
+         "trace:PATH       append '<monotonic us> 888 <value>' per write to PATH"},
+    };
+    d.exitStatuses = {"0  the window was closed", "1  no display to open the window on",
+                      "2  a mistake on the command line"};
+    d.seeAlso = "vishost(1), zrvbeat(1)";
+    return d;
+}
+
 DeskCommandLine DeskCommandLine::parse(const std::vector<std::string>& args) {
+    ProgramCommandLine cli(description());
+    const auto parsed = cli.parse(args);
     DeskCommandLine result;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            result.help = true;
-        } else if (arg == "--version") {
-            result.version = true;
-        } else if (arg == "--output") {
-            if (i + 1 == args.size()) {
-                result.error = "--output needs a value";
-                return result;
-            }
-            result.output = args[++i];
-        } else if (arg.rfind("--output=", 0) == 0) {
-            result.output = arg.substr(9);
-        } else {
-            result.error = "unknown option '" + arg + "'";
-            return result;
-        }
+    result.error = parsed.error;
+    result.help = parsed.request == ProgramCommandLine::Request::Help;
+    result.version = parsed.request == ProgramCommandLine::Request::Version;
+    result.manPage = parsed.request == ProgramCommandLine::Request::ManPage;
+    if (!result.error.empty())
+        return result;
+    if (!cli.parser().positionalArguments().isEmpty()) {
+        result.error = "unexpected argument '" +
+                       cli.parser().positionalArguments().front().toStdString() +
+                       "'; the desk takes options only.";
+        return result;
     }
+    if (cli.parser().isSet("output"))
+        result.output = cli.parser().value("output").toStdString();
     return result;
 }
 
-const char* DeskCommandLine::usage() {
-    return "Usage: zrvdesk [--output parport[:DEVICE] | none | trace:PATH] [--help] [--version]\n"
-           "\n"
-           "The ZRV-1200 lighting desk: eight light channels on the parallel port.\n"
-           "\n"
-           "  --output parport         drive /dev/parport0 (the default when it can be used)\n"
-           "  --output parport:DEVICE  drive another ppdev device, e.g. /dev/parport1\n"
-           "  --output none            no lights, only the output monitor on the panel\n"
-           "  --output trace:PATH      append '<monotonic us> <port> <value>' per write to PATH\n"
-           "  --help                   show this text\n"
-           "  --version                show the version\n"
-           "\n"
-           "Beats from vis_ketra (or zrvbeat) reach the desk while its window is open.\n";
+int DeskCommandLine::answer(const DeskCommandLine& options) {
+    ProgramCommandLine::Parsed parsed;
+    parsed.error = options.error;
+    if (options.help)
+        parsed.request = ProgramCommandLine::Request::Help;
+    else if (options.version)
+        parsed.request = ProgramCommandLine::Request::Version;
+    else if (options.manPage)
+        parsed.request = ProgramCommandLine::Request::ManPage;
+    return ProgramCommandLine(description()).answer(parsed, ZRV_VERSION);
 }
 
 } // namespace zrv

@@ -25,19 +25,9 @@ bool haveDisplay() {
 } // namespace
 
 int main(int argc, char** argv) {
-    const auto options = zrv::DeskCommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
-    if (!options.error.empty()) {
-        std::cerr << "zrvdesk: " << options.error << "\n\n" << zrv::DeskCommandLine::usage();
-        return 2;
-    }
-    if (options.help) {
-        std::cout << zrv::DeskCommandLine::usage();
-        return 0;
-    }
-    if (options.version) {
-        std::cout << "zrvdesk " << ZRV_VERSION << "\n";
-        return 0;
-    }
+    auto options = zrv::DeskCommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (const int status = zrv::DeskCommandLine::answer(options); status >= 0)
+        return status;
     if (!haveDisplay()) {
         std::cerr << "zrvdesk: no display to open the panel on; on a machine without one, run "
                      "it as 'xvfb-run zrvdesk'.\n";
@@ -47,14 +37,16 @@ int main(int argc, char** argv) {
     // Registered before any window exists, as every program that speaks the beat link does.
     const std::uint32_t beatMessage = zrv::RegisterWindowMessage(zrv::kBeatMessageName);
 
-    const auto report = [](const std::string& sentence) { std::cerr << "zrvdesk: " << sentence << "\n"; };
+    const auto report = [](const std::string& sentence) {
+        std::cerr << "zrvdesk: " << sentence << "\n";
+    };
     const zrv::OutputFactory outputs(report);
     std::unique_ptr<zrv::OutputPort> port;
     if (options.output) {
         auto result = outputs.fromOption(*options.output);
         if (!result.port) {
-            std::cerr << "zrvdesk: " << result.usageError << "\n\n" << zrv::DeskCommandLine::usage();
-            return 2;
+            options.error = result.usageError;
+            return zrv::DeskCommandLine::answer(options);
         }
         port = std::move(result.port);
     } else {

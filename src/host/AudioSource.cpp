@@ -2,10 +2,34 @@
 
 #include "PulseOutput.h"
 #include "SilentOutput.h"
+#include "SndFileStream.h"
 
 #include <cassert>
 
 namespace zrv {
+
+namespace {
+
+// Empty when something in the list can be played; otherwise the one sentence that says why
+// not, so a list of nothing ends at once instead of sitting in silence.
+std::string nothingPlayable(const std::vector<Track>& tracks) {
+    std::string firstError;
+    for (const Track& track : tracks) {
+        if (track.kind == Track::Kind::Demo)
+            return {};
+        auto opened = SndFileStream::open(track.path);
+        if (opened.stream)
+            return {};
+        if (firstError.empty())
+            firstError = std::move(opened.error);
+    }
+    if (tracks.size() == 1)
+        return firstError;
+    firstError.front() = 'c'; // "Cannot play ..." goes on after the semicolon
+    return "None of the " + std::to_string(tracks.size()) + " files can be played; " + firstError;
+}
+
+} // namespace
 
 AudioSource::OpenResult AudioSource::open(const HostOptions& options, const Report& report) {
     std::unique_ptr<AudioSource> source(new AudioSource);
@@ -15,9 +39,9 @@ AudioSource::OpenResult AudioSource::open(const HostOptions& options, const Repo
         if (!opened.capture)
             return {nullptr, opened.error};
         source->capture_ = std::move(opened.capture);
-        source->description_ = "listening to " + (options.captureSource.empty()
-                                                      ? std::string("what the PC plays")
-                                                      : options.captureSource);
+        source->description_ =
+            "listening to " + (options.captureSource.empty() ? std::string("what the PC plays")
+                                                             : options.captureSource);
         break;
     }
     case HostOptions::Audio::Default: {
@@ -34,8 +58,10 @@ AudioSource::OpenResult AudioSource::open(const HostOptions& options, const Repo
         break;
     }
     case HostOptions::Audio::Play:
-        source->player_ = std::make_unique<FilePlayer>(
-            Playlist(options.tracks), std::make_unique<PulseOutput>(), report);
+        if (auto error = nothingPlayable(options.tracks); !error.empty())
+            return {nullptr, std::move(error)};
+        source->player_ = std::make_unique<FilePlayer>(Playlist(options.tracks),
+                                                       std::make_unique<PulseOutput>(), report);
         source->description_ = "playing " + std::to_string(options.tracks.size()) + " track(s)";
         break;
     }

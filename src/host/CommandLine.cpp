@@ -2,45 +2,113 @@
 
 namespace zrv {
 
-CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments) {
-    Result result;
-    HostOptions& options = result.options;
-    bool capture = false;
-    bool optionsEnded = false;
+namespace {
+
+// A file name never holds a NUL, so the demo can ride among the files under this name and
+// keep its place in the play list.
+const std::string kDemoWord = std::string(1, '\0') + "demo";
+
+// Qt's parser knows no option with an optional value and keeps no order between switches
+// and files, so two forms are settled before it sees the words: "--capture SOURCE" becomes
+// "--capture --capture-source=SOURCE", and --demo stands among the files as kDemoWord.
+std::vector<std::string> settleOrderedForms(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
-        const bool hasValue = i + 1 < arguments.size() && !arguments[i + 1].starts_with("-");
-        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
-            options.tracks.push_back(Track::file(arg));
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.action = HostOptions::Action::Help;
-        } else if (arg == "--version") {
-            options.action = HostOptions::Action::Version;
-        } else if (arg == "--list-sources") {
-            options.action = HostOptions::Action::ListSources;
+        if (arg == "--") {
+            words.insert(words.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                         arguments.end());
+            break;
+        }
+        if (arg == "--plugin" && i + 1 < arguments.size()) {
+            words.push_back(arg);
+            words.push_back(arguments[++i]);
         } else if (arg == "--demo") {
-            options.tracks.push_back(Track::demo());
-        } else if (arg == "--capture") {
-            capture = true;
-            if (hasValue)
-                options.captureSource = arguments[++i];
+            words.push_back(kDemoWord);
         } else if (arg.starts_with("--capture=")) {
-            capture = true;
-            options.captureSource = arg.substr(10);
-        } else if (arg == "--plugin") {
-            if (i + 1 >= arguments.size()) {
-                result.error = "--plugin needs the path of a plug-in library.";
-                return result;
-            }
-            options.pluginPath = arguments[++i];
-        } else if (arg.starts_with("--plugin=")) {
-            options.pluginPath = arg.substr(9);
+            words.push_back("--capture");
+            words.push_back("--capture-source=" + arg.substr(10));
+        } else if (arg == "--capture") {
+            words.push_back(arg);
+            if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("-"))
+                words.push_back("--capture-source=" + arguments[++i]);
         } else {
-            result.error = "unknown option " + arg + ".";
+            words.push_back(arg);
+        }
+    }
+    return words;
+}
+
+} // namespace
+
+ProgramDescription CommandLine::description() {
+    ProgramDescription d;
+    d.name = "vishost";
+    d.summary = "play music to the vis_ketra beat-detection plug-in";
+    d.synopsis = {"[--plugin PATH] [--capture [SOURCE]] [--demo] [FILE...]", "--list-sources"};
+    d.description =
+        "Hosts a visualization plug-in (vis_ketra.so, the beat detector of the ZRV-1200\n"
+        "lighting desk, by default) and feeds it the spectrum of live music. The plug-in\n"
+        "sends every beat it detects to the desk (zrvdesk).\n"
+        "\n"
+        "Without --capture, --demo or files, vishost listens to what the PC plays, or plays\n"
+        "the demo silently when there is no sound server. Press F1 in the plug-in's window for\n"
+        "its configuration; close that window, Ctrl-C or SIGTERM to quit. While vishost plays\n"
+        "files or the demo, it is a media player on the session bus, so the plug-in's keys\n"
+        "(X play, C pause, V stop, B next, Y/Z previous) reach it.";
+    d.arguments = {{"FILE...", "play these files in order (WAV, FLAC, Ogg, MP3); a file that\n"
+                               "cannot be played is skipped"}};
+    d.options = {
+        {{"plugin"},
+         "PATH",
+         "load this plug-in library; by default vis_ketra.so beside the\n"
+         "program, else the installed one"},
+        {{"capture"},
+         "",
+         "listen to what the PC plays (the monitor of the default output)\n"
+         "or to the named sound source",
+         "    --capture [SOURCE]"},
+        {{"capture-source"}, "SOURCE", "", {}, true},
+        {{"demo"}, "", "play the built-in 120 BPM groove; may stand among files"},
+        {{"list-sources"}, "", "list the sound sources --capture can use"},
+    };
+    d.exitStatuses = {"0  the plug-in's window was closed, or a signal ended vishost",
+                      "1  the plug-in or the sound cannot be used, or nothing can be played",
+                      "2  a mistake on the command line"};
+    d.seeAlso = "zrvdesk(1), zrvbeat(1)";
+    return d;
+}
+
+CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments) {
+    Result result;
+    ProgramCommandLine cli(description());
+    const auto parsed = cli.parse(settleOrderedForms(arguments));
+    result.request = parsed.request;
+    if (!parsed.error.empty()) {
+        result.error = parsed.error;
+        return result;
+    }
+    const QCommandLineParser& words = cli.parser();
+    HostOptions& options = result.options;
+    if (parsed.request == ProgramCommandLine::Request::Help)
+        options.action = HostOptions::Action::Help;
+    else if (parsed.request == ProgramCommandLine::Request::Version)
+        options.action = HostOptions::Action::Version;
+    else if (words.isSet("list-sources"))
+        options.action = HostOptions::Action::ListSources;
+    if (words.isSet("plugin"))
+        options.pluginPath = words.value("plugin").toStdString();
+    for (const QString& word : words.positionalArguments()) {
+        const std::string name = word.toStdString();
+        options.tracks.push_back(name == kDemoWord ? Track::demo() : Track::file(name));
+    }
+    const bool capture = words.isSet("capture");
+    if (words.isSet("capture-source")) {
+        if (!capture) {
+            result.error = "unknown option --capture-source.";
             return result;
         }
+        options.captureSource = words.value("capture-source").toStdString();
     }
     if (capture && !options.tracks.empty()) {
         result.error = "--capture cannot be combined with files or --demo.";
@@ -51,22 +119,6 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments
     else if (!options.tracks.empty())
         options.audio = HostOptions::Audio::Play;
     return result;
-}
-
-std::string CommandLine::usage() {
-    return "Usage: vishost [--plugin PATH] [--capture [SOURCE]] [--demo] [FILE...]\n"
-           "       vishost --list-sources | --help | --version\n"
-           "Hosts a visualization plug-in (vis_ketra.so by default) and feeds it the spectrum\n"
-           "of live music.\n"
-           "  --plugin PATH      load this plug-in library\n"
-           "  --capture [SOURCE] listen to what the PC plays (default: the monitor of the\n"
-           "                     default output) or to the named sound source\n"
-           "  --demo             play the built-in 120 BPM groove\n"
-           "  FILE...            play these files in order (WAV, FLAC, Ogg, MP3)\n"
-           "  --list-sources     list the sound sources --capture can use\n"
-           "Without --capture, --demo or files, vishost listens to what the PC plays, or plays\n"
-           "the demo when there is no sound server. Press F1 in the plug-in's window for its\n"
-           "configuration; close that window, Ctrl-C or SIGTERM to quit.\n";
 }
 
 } // namespace zrv

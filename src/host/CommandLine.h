@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostOptions.h"
+#include "ProgramCommandLine.h"
 
 #include <string>
 #include <vector>
@@ -14,10 +15,11 @@ public:
     struct Result {
         HostOptions options;
         std::string error; // non-empty: a usage error
+        ProgramCommandLine::Request request = ProgramCommandLine::Request::Run;
     };
 
     static Result parse(const std::vector<std::string>& arguments);
-    static std::string usage();
+    static ProgramDescription description();
 };
 
 } // namespace zrv

@@ -4,10 +4,11 @@
 #include "PluginLibrary.h"
 #include "QtFrameScheduler.h"
 #include "SignalNotifier.h"
-#include "WindowCloseWatcher.h"
 #include "VisSession.h"
+#include "WindowCloseWatcher.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <memory>
 
@@ -15,16 +16,18 @@
 #include "PlayerRemote.h"
 #endif
 
-
 namespace zrv {
 
 HostApplication::HostApplication(std::string pluginPath, AudioSource& audio, Report report)
     : pluginPath_(std::move(pluginPath)), audio_(audio), report_(std::move(report)) {}
 
 std::string HostApplication::defaultPluginPath() {
-    const QString beside = QCoreApplication::applicationDirPath() + "/vis_ketra.so";
-    if (QFileInfo::exists(beside))
-        return beside.toStdString();
+    const QString programDir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate :
+         {programDir + "/vis_ketra.so", programDir + "/" + ZRV_PLUGIN_RELATIVE_PATH}) {
+        if (QFileInfo::exists(candidate))
+            return QDir::cleanPath(candidate).toStdString();
+    }
     return ZRV_PLUGIN_INSTALL_PATH;
 }
 

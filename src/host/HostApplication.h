@@ -19,7 +19,7 @@ public:
     // Returns the exit status.
     int run();
 
-    // The plug-in beside the program, else the installed one.
+    // The plug-in beside the program (a build tree), else the one installed with it.
     static std::string defaultPluginPath();
 
 private:

@@ -11,18 +11,14 @@ using namespace zrv;
 
 int main(int argc, char* argv[]) {
     const auto parsed = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "vishost: %s\n%s", parsed.error.c_str(), CommandLine::usage().c_str());
-        return 2;
-    }
+    const ProgramCommandLine cli(CommandLine::description());
+    if (const int status = cli.answer({parsed.request, parsed.error}, ZRV_VERSION); status >= 0)
+        return status;
     const HostOptions& options = parsed.options;
     switch (options.action) {
     case HostOptions::Action::Help:
-        std::fputs(CommandLine::usage().c_str(), stdout);
-        return 0;
     case HostOptions::Action::Version:
-        std::printf("vishost %s\n", ZRV_VERSION);
-        return 0;
+        return 0; // answered above
     case HostOptions::Action::ListSources: {
         const auto listed = SourceLister::list();
         if (!listed.error.empty()) {

@@ -20,63 +20,57 @@ std::optional<std::uint32_t> parseNumber(std::string_view text) {
 
 } // namespace
 
-std::variant<ZrvbeatOptions, std::string> ZrvbeatOptions::parse(std::span<char* const> args) {
-    ZrvbeatOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        if (arg == "--help") {
-            options.help = true;
-            continue;
-        }
-        if (arg == "--version") {
-            options.version = true;
-            continue;
-        }
-        if (arg == "--print-time") {
-            options.printTime = true;
-            continue;
-        }
-        std::uint32_t* target = nullptr;
-        std::string_view name;
-        for (const auto& [option, field] :
-             {std::pair{std::string_view("--count"), &options.count},
-              std::pair{std::string_view("--interval"), &options.intervalMs}}) {
-            if (arg == option || (arg.starts_with(option) && arg.substr(option.size(), 1) == "=")) {
-                target = field;
-                name = option;
-            }
-        }
-        if (!target) {
-            return "unknown option " + std::string(arg);
-        }
-        std::string_view value;
-        if (arg.size() > name.size()) {
-            value = arg.substr(name.size() + 1);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            return std::string(name) + " needs a number";
-        }
-        const auto number = parseNumber(value);
-        if (!number) {
-            return std::string(name) + " needs a whole number of 0 or more, not \"" +
-                   std::string(value) + "\"";
-        }
-        // An hour apart is plenty for any test, and keeps the send schedule far from overflow.
-        if (target == &options.intervalMs && *number > kMaxIntervalMs) {
-            return "--interval takes at most " + std::to_string(kMaxIntervalMs) + " ms";
-        }
-        *target = *number;
-    }
-    return options;
+ProgramDescription ZrvbeatOptions::description() {
+    ProgramDescription d;
+    d.name = "zrvbeat";
+    d.summary = "send beats to the ZRV-1200 lighting desk";
+    d.synopsis = {"[--count N] [--interval MS] [--print-time]"};
+    d.description =
+        "Posts N beat messages, MS milliseconds apart, to the running ZRV-1200 Lighting Desk\n"
+        "(zrvdesk), exactly as the beat-detection plug-in does. Handy for scripts, foot\n"
+        "switches, MIDI glue and for trying the desk's audio modes without music.";
+    d.options = {
+        {{"count"}, "N", "send N beats (default 1); 0 only checks that a desk runs"},
+        {{"interval"}, "MS", "wait MS milliseconds between beats (default 0, at most 3600000)"},
+        {{"print-time"}, "", "print the CLOCK_MONOTONIC microseconds of each send, one a line"},
+    };
+    d.exitStatuses = {"0  every beat was sent", "1  no desk window, or a beat was not taken",
+                      "2  a mistake on the command line"};
+    d.seeAlso = "zrvdesk(1), vishost(1)";
+    return d;
 }
 
-const char* ZrvbeatOptions::usage() {
-    return "Usage: zrvbeat [--count N] [--interval MS] [--print-time] [--help] [--version]\n"
-           "Posts N beat messages (default 1), MS milliseconds apart (default 0), to the\n"
-           "running ZRV-1200 Lighting Desk.\n"
-           "  --print-time  print the CLOCK_MONOTONIC microseconds of each send, one a line\n"
-           "Exit status: 0 all beats sent, 1 no desk window or a beat not taken, 2 bad options.\n";
+std::variant<ZrvbeatOptions, std::string> ZrvbeatOptions::parse(std::span<char* const> args) {
+    ProgramCommandLine cli(description());
+    const auto parsed = cli.parse(std::vector<std::string>(args.begin(), args.end()));
+    if (!parsed.error.empty()) {
+        return parsed.error;
+    }
+    const QCommandLineParser& words = cli.parser();
+    if (!words.positionalArguments().isEmpty()) {
+        return "unexpected argument '" + words.positionalArguments().front().toStdString() +
+               "'; zrvbeat takes options only.";
+    }
+    ZrvbeatOptions options;
+    options.request = parsed.request;
+    options.printTime = words.isSet("print-time");
+    for (const auto& [name, field] : {std::pair{std::string("count"), &options.count},
+                                      std::pair{std::string("interval"), &options.intervalMs}}) {
+        if (!words.isSet(QString::fromStdString(name))) {
+            continue;
+        }
+        const std::string value = words.value(QString::fromStdString(name)).toStdString();
+        const auto number = parseNumber(value);
+        if (!number) {
+            return "--" + name + " needs a whole number of 0 or more, not \"" + value + "\".";
+        }
+        // An hour apart is plenty for any test, and keeps the send schedule far from overflow.
+        if (field == &options.intervalMs && *number > kMaxIntervalMs) {
+            return "--interval takes at most " + std::to_string(kMaxIntervalMs) + " ms.";
+        }
+        *field = *number;
+    }
+    return options;
 }
 
 } // namespace zrv

@@ -40,19 +40,17 @@ int noDesk() {
 
 int main(int argc, char** argv) {
     const auto parsed = zrv::ZrvbeatOptions::parse(std::span<char* const>(argv + 1, argc - 1));
+    const zrv::ProgramCommandLine cli(zrv::ZrvbeatOptions::description());
+    zrv::ProgramCommandLine::Parsed asked;
     if (const auto* error = std::get_if<std::string>(&parsed)) {
-        std::fprintf(stderr, "zrvbeat: %s.\n%s", error->c_str(), zrv::ZrvbeatOptions::usage());
-        return 2;
+        asked.error = *error;
+    } else {
+        asked.request = std::get<zrv::ZrvbeatOptions>(parsed).request;
+    }
+    if (const int status = cli.answer(asked, ZRV_VERSION); status >= 0) {
+        return status;
     }
     const auto& options = std::get<zrv::ZrvbeatOptions>(parsed);
-    if (options.help) {
-        std::fputs(zrv::ZrvbeatOptions::usage(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("zrvbeat %s\n", ZRV_VERSION);
-        return 0;
-    }
 
     const std::uint32_t beatMessage = zrv::RegisterWindowMessage(zrv::kBeatMessageName);
     if (options.count == 0) {
