@@ -1,31 +1,86 @@
 #!/usr/bin/env bash
 # Builds the desk and its beat source and starts them side by side.
-#   ./run.sh            listen to what the PC plays (the demo groove without a sound server)
-#   ./run.sh --demo     play the built-in demo groove
-#   ./run.sh FILE...    play these files
+#   ./run.sh                     listen to what the PC plays (the demo groove without a sound server)
+#   ./run.sh --demo              play the built-in demo groove
+#   ./run.sh --capture [SOURCE]  listen to a sound source (see vishost --list-sources)
+#   ./run.sh FILE...             play these files
 set -euo pipefail
-cd "$(dirname "$0")"
-./scripts/install-deps.sh
+# No cd: file names are the caller's, relative to where the caller stands.
+here=$(cd "$(dirname "$0")" && pwd)
 
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRV_BUILD_TESTS=OFF >/dev/null
-cmake --build build-release -j "$(nproc)"
-bin=build-release/bin
+usage() {
+    cat <<'EOF'
+Usage: ./run.sh [--demo] [FILE...]
+       ./run.sh --capture [SOURCE]
+       ./run.sh -h | --help
+Builds zrvdesk and vishost with its beat-detection plug-in, and starts them side by side.
+Without arguments vishost listens to what the PC plays, or plays its demo groove when no
+sound server answers. Closing either window ends both.
+EOF
+}
 
+original=("$@")
+host_args=()
+files=()
+demo=false
+while [ $# -gt 0 ]; do
+    case $1 in
+    -h | --help)
+        usage
+        exit 0
+        ;;
+    --demo)
+        demo=true
+        host_args+=(--demo)
+        ;;
+    --capture)
+        host_args+=(--capture)
+        if [ $# -gt 1 ] && [[ $2 != -* ]]; then
+            host_args+=("$2")
+            shift
+        fi
+        ;;
+    --)
+        shift
+        files+=("$@")
+        host_args+=(-- "$@")
+        break
+        ;;
+    -*)
+        echo "run.sh: unknown option $1." >&2
+        usage >&2
+        exit 2
+        ;;
+    *)
+        files+=("$1")
+        host_args+=("$1")
+        ;;
+    esac
+    shift
+done
+
+if [ ${#files[@]} -gt 0 ] && ! $demo; then
+    readable=false
+    for f in "${files[@]}"; do
+        if [ -f "$f" ] && [ -r "$f" ]; then readable=true; fi
+    done
+    if ! $readable; then
+        echo "run.sh: nothing to play: no readable file among ${files[*]} (seen from $PWD)." >&2
+        exit 1
+    fi
+fi
+
+# Before the build, which takes minutes the first time.
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display here. On a machine without one, run it under a virtual display:" >&2
-    echo "    xvfb-run -a ./run.sh $*" >&2
+    echo "run.sh: no display here; on a machine without one, run it as: xvfb-run -a ./run.sh ${original[*]}" >&2
     exit 1
 fi
 
-host_args=("$@")
-if [ ${#host_args[@]} -eq 0 ]; then
-    if pactl info >/dev/null 2>&1; then
-        host_args=(--capture)
-    else
-        echo "No sound server answers: playing the demo groove instead of listening." >&2
-        host_args=(--demo)
-    fi
-fi
+"$here/scripts/install-deps.sh"
+cmake -S "$here" -B "$here/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DZRV_BUILD_TESTS=OFF >/dev/null
+cmake --build "$here/build-release" -j "$(nproc)"
+bin=$here/build-release/bin
 
 "$bin/zrvdesk" &
 desk=$!
@@ -34,7 +89,10 @@ sleep 0.5
 "$bin/vishost" "${host_args[@]}" &
 host=$!
 trap 'kill -TERM $desk $host 2>/dev/null || true' INT TERM
-# When either one is closed, close the other in order too.
-wait -n $desk $host || true
+# When either one ends, close the other in order too; a program that could not start
+# (nothing to play, no plug-in) gives run.sh its exit status.
+status=0
+wait -n $desk $host || status=$?
 kill -TERM $desk $host 2>/dev/null || true
-wait || true
+wait $desk $host 2>/dev/null || true
+exit "$status"

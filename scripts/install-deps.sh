@@ -12,12 +12,13 @@ packages=(
     # runtime: sound server, session bus, virtual display, fonts
     pulseaudio pulseaudio-utils dbus-daemon dbus-bin xvfb xauth xdotool socat
     fonts-liberation fonts-dejavu-core
-    # tests: a real media player with MPRIS for the player-command test
-    mpv mpv-mpris
+    # tests: a real media player with MPRIS for the player-command test; the menu entries' checker
+    mpv mpv-mpris desktop-file-utils
 )
-if [ "${1:-}" = "--bench" ]; then
-    packages+=(aubio-tools sox stress-ng)
-fi
+case "${1:-}" in
+--bench) packages+=(aubio-tools sox stress-ng) ;;
+--package) packages+=(dpkg-dev lintian) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -17,7 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string fakePlugin(const char* name) { return std::string(FAKE_PLUGIN_DIR) + "/" + name; }
+std::string fakePlugin(const char* name) {
+    return std::string(FAKE_PLUGIN_DIR) + "/" + name;
+}
 
 // vishost run as the user runs it, with the recording plug-in writing down every call.
 // No sound server is reachable here, so playback is silent and in real time.
@@ -42,7 +44,9 @@ struct VishostProcessTest : ::testing::Test {
         env.emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir / "no-session-bus").string());
         return std::make_unique<ChildProcess>(VISHOST_PATH, args, env, errPath());
     }
-    std::optional<int> run(const std::vector<std::string>& args) { return start(args)->waitForExit(); }
+    std::optional<int> run(const std::vector<std::string>& args) {
+        return start(args)->waitForExit();
+    }
 
     std::string logPath() const { return (dir / "plugin.log").string(); }
     std::string errPath() const { return (dir / "stderr.txt").string(); }
@@ -117,7 +121,8 @@ TEST_F(VishostProcessTest, APluginThatBreaksTheContractGetsOneSentenceAndExitSta
     };
     const Case cases[] = {
         {"not_a_library.so", "vishost: Cannot load the plug-in " + fakePlugin("not_a_library.so")},
-        {"fake_no_export.so", " is not a visualization plug-in: it has no winampVisGetHeader export.\n"},
+        {"fake_no_export.so",
+         " is not a visualization plug-in: it has no winampVisGetHeader export.\n"},
         {"fake_wrong_version.so", " has header version 0x100, but vishost needs 0x101.\n"},
         {"fake_no_module.so", " offers no module for index 0.\n"},
         {"missing.so", "cannot open shared object file: No such file or directory.\n"},
@@ -144,6 +149,14 @@ TEST_F(VishostProcessTest, CommandLineMistakesAndQuestions) {
         {{"--version"}, 0, ""},
         {{"--capture"}, 1, "vishost: Cannot capture from @DEFAULT_MONITOR@: Connection refused"},
         {{"--list-sources"}, 1, "vishost: Cannot list the sound sources: Connection refused."},
+        // Nothing playable ends at once, not in silence.
+        {{"/nonexistent/a.wav"},
+         1,
+         "vishost: Cannot play /nonexistent/a.wav: No such file or directory.\n"},
+        {{"/nonexistent/a.wav", "/"},
+         1,
+         "vishost: None of the 2 files can be played; cannot play /nonexistent/a.wav: No such "
+         "file or directory.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -197,8 +210,8 @@ TEST_F(VishostProcessTest, WithNothingToListenToTheDemoPlaysSilentlyAndItsKicksR
 // and goes in order on SIGTERM.
 TEST_F(VishostProcessTest, TheRealPluginBesideTheProgramRunsAndEndsInOrder) {
     auto child = start({"--demo"});
-    ASSERT_TRUE(waitUntil([&] { return stderrText().find("Running Beat-Detect-Vis") != std::string::npos; },
-                          *child))
+    ASSERT_TRUE(waitUntil(
+        [&] { return stderrText().find("Running Beat-Detect-Vis") != std::string::npos; }, *child))
         << stderrText();
     // Let it render for a while; nothing is measured.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));

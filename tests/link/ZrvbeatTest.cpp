@@ -98,9 +98,11 @@ TEST(Zrvbeat, BadOptionsShowUsageAndExitTwo) {
 
 TEST(Zrvbeat, HelpAndVersionExitZero) {
     RuntimeDir runtime;
-    const Finished help = Zrvbeat(runtime, {"--help"}).wait();
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("Usage: zrvbeat"), std::string::npos);
+    for (const char* option : {"--help", "-h"}) {
+        const Finished help = Zrvbeat(runtime, {option}).wait();
+        EXPECT_EQ(help.exitCode, 0) << option;
+        EXPECT_NE(help.out.find("Usage: zrvbeat"), std::string::npos) << option;
+    }
     const Finished version = Zrvbeat(runtime, {"--version"}).wait();
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("zrvbeat ", 0), 0u) << version.out;

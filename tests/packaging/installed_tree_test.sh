@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The installed tree, as a user gets it: installed into a temporary DESTDIR and run from
+# another folder. Every program answers --version and has its manual page; the menu
+# entries and the icon are there; on a virtual display the installed desk, set to audio
+# mode 3 by clicks, steps on a beat from the installed zrvbeat and on the beats the
+# installed vishost and its installed plug-in find in the demo groove.
+# Arguments: the build directory, then the names of the installed programs.
+set -euo pipefail
+build=$1
+shift
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+wait_for() { # what, then a command; up to 20 s, the programs answer in milliseconds
+    local what=$1; shift
+    for _ in $(seq 400); do "$@" && return 0; sleep 0.05; done
+    fail "timed out waiting for $what"
+}
+
+echo "# install into a DESTDIR"
+DESTDIR=$work/root cmake --install "$build" --prefix /usr >"$work/install.log" \
+    || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+usr=$work/root/usr
+mkdir "$work/elsewhere"
+cd "$work/elsewhere"
+
+echo "# every program answers --version and has a manual page"
+for program in "$@"; do
+    version=$("$usr/bin/$program" --version) || fail "installed $program --version failed"
+    [[ $version =~ ^$program\ [0-9.]+$ ]] || fail "installed $program --version said '$version'"
+    gzip -t "$usr/share/man/man1/$program.1.gz" || fail "no manual page for $program"
+done
+for file in share/applications/zrvdesk.desktop share/applications/zrv1200-party.desktop \
+    share/icons/hicolor/scalable/apps/zrv1200.svg share/doc/zrv1200/copyright; do
+    [ -f "$usr/$file" ] || fail "$file not installed"
+done
+plugin=$(find "$usr/lib" -name vis_ketra.so)
+[ -n "$plugin" ] || fail "the plug-in is not installed"
+
+echo "# the installed desk on a virtual display, in audio mode 3"
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
+export DISPLAY=:$display
+
+trace=$work/trace
+lines() { [ -f "$trace" ] && wc -l <"$trace" || echo 0; }
+trace_has() { [ "$(lines)" -ge "$1" ]; }
+window_id() { xdotool search --onlyvisible --name '^ZRV-1200 Lighting Desk$' 2>/dev/null | head -n 1; }
+has_window() { [ -n "$(window_id)" ]; }
+"$usr/bin/zrvdesk" --output "trace:$trace" >"$work/desk.out" 2>"$work/desk.err" &
+desk=$!
+pids+=("$desk")
+wait_for "the desk's window" has_window
+wid=$(window_id)
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+click 160 202                             # N: program 1
+for _ in 1 2 3; do click 430 220; done    # AUDIO + to mode 3
+wait_for "the desk's beat endpoint" "$usr/bin/zrvbeat" --count 0
+before=$(lines)
+"$usr/bin/zrvbeat" || fail "the installed zrvbeat reached no desk"
+wait_for "a step on zrvbeat's beat" trace_has $((before + 1))
+
+echo "# the installed vishost loads the installed plug-in, and its beats reach the desk"
+before=$(lines)
+"$usr/bin/vishost" --demo >"$work/host.out" 2>"$work/host.err" &
+host=$!
+pids+=("$host")
+wait_for "vishost to run the plug-in" grep -q "Running Beat-Detect-Vis" "$work/host.err"
+grep -qF "$plugin" /proc/"$host"/maps || fail "vishost did not load the installed plug-in"
+wait_for "four steps on the demo's beats" trace_has $((before + 4))
+
+kill -TERM "$host" "$desk"
+wait "$host" || fail "vishost did not end cleanly: $(cat "$work/host.err")"
+wait "$desk" || fail "zrvdesk did not end cleanly: $(cat "$work/desk.err")"
+echo "installed tree test: passed"
