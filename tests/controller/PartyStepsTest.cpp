@@ -34,7 +34,9 @@ protected:
     }
     void click(const char* button) { QTest::mouseClick(find(button), Qt::LeftButton); }
     bool lit(const char* lamp) { return find<LampWidget>(lamp)->Lit(); }
-    QString shown(const char* display) { return find<SegmentDisplay>(display)->shownText(); }
+    QString shown(const char* display) {
+        return find<SegmentDisplay>(display)->shownText().trimmed();
+    }
 
     // One beat as the plug-in sends it; handled once the AUDIO lamp has toggled.
     void beat() {
