@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 
