@@ -15,7 +15,7 @@ rm -f "$build"/zrv1200_*.deb
 debs=("$build"/zrv1200_*.deb)
 deb=${debs[0]}
 echo "Built $deb"
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 echo "lintian: no errors"
 
 [ "${1:-}" = "--install" ] || exit 0
