@@ -44,8 +44,9 @@ TEST(ProgramCommandLineTest, ReadsOptionsInEitherFormAndSaysWhatIsWrongInOneSent
         ProgramCommandLine cli(sample());
         const auto parsed = cli.parse(c.args);
         EXPECT_EQ(parsed.error, c.error);
-        if (c.error.empty())
+        if (c.error.empty()) {
             EXPECT_EQ(parsed.request, c.request);
+        }
     }
     ProgramCommandLine cli(sample());
     cli.parse({"--level=7", "file"});
@@ -60,14 +61,14 @@ TEST(ProgramCommandLineTest, HelpLinesUpTheOptionsAndHidesTheManualPageSwitch) {
                          0),
               0u)
         << help;
-    EXPECT_NE(help.find("      --level N     the level, 0..9\n"
-                        "  -q, --quiet       say nothing\n"),
+    EXPECT_NE(help.find("      --level N  the level, 0..9\n"
+                        "  -q, --quiet    say nothing\n"),
               std::string::npos)
         << help;
     // Too long for the column: the help starts on the next line.
     EXPECT_NE(help.find("      --a-very-long-option-name VALUE\n"
-                        "                    first line\n"
-                        "                    second line\n"),
+                        "                 first line\n"
+                        "                 second line\n"),
               std::string::npos)
         << help;
     EXPECT_EQ(help.find("man-page"), std::string::npos);
