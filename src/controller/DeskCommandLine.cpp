@@ -6,7 +6,7 @@ ProgramDescription DeskCommandLine::description() {
     ProgramDescription d;
     d.name = "zrvdesk";
     d.summary = "the ZRV-1200 party lighting desk";
-    d.synopsis = {"[--output parport[:DEVICE] | none | trace:PATH]"};
+    d.synopsis = {"[--output parport[:DEVICE] | none | trace:PATH | ola[:UNIVERSE[:CHANNEL]]]..."};
     d.description =
         "The lighting desk: one window drawn as the front panel of a desk drives eight on/off\n"
         "light channels through the parallel port: 41 chase programs, ten speeds, an automatic\n"
@@ -19,11 +19,14 @@ ProgramDescription DeskCommandLine::description() {
     d.options = {
         {{"output"},
          "BACKEND",
-         "where the lights go; without it /dev/parport0:\n"
+         "where the lights go, several times for several at once; without it\n"
+         "/dev/parport0:\n"
          "parport          the first parallel port, /dev/parport0\n"
          "parport:DEVICE   another ppdev device, e.g. /dev/parport1\n"
          "none             no lights, only the output monitor\n"
-         "trace:PATH       append '<monotonic us> 888 <value>' per write to PATH"},
+         "trace:PATH       append '<monotonic us> 888 <value>' per write to PATH\n"
+         "ola[:U[:C]]      DMX slots C..C+7 (default 1) of OLA universe U (default 1)\n"
+         "                 through olad"},
     };
     d.exitStatuses = {"0  the window was closed", "1  no display to open the window on",
                       "2  a mistake on the command line"};
@@ -47,8 +50,8 @@ DeskCommandLine DeskCommandLine::parse(const std::vector<std::string>& args) {
                        "'; the desk takes options only.";
         return result;
     }
-    if (cli.parser().isSet("output"))
-        result.output = cli.parser().value("output").toStdString();
+    for (const QString& value : cli.parser().values("output"))
+        result.outputs.push_back(value.toStdString());
     return result;
 }
 

@@ -2,15 +2,15 @@
 
 #include "ProgramCommandLine.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace zrv {
 
-// zrvdesk [--output parport[:DEVICE] | none | trace:PATH] | -h | --help | --version
+// zrvdesk [--output parport[:DEVICE] | none | trace:PATH | ola[:UNIVERSE[:CHANNEL]]]...
+//         | -h | --help | --version
 struct DeskCommandLine {
-    std::optional<std::string> output;
+    std::vector<std::string> outputs; // every --output, in the order given
     bool help = false;
     bool version = false;
     bool manPage = false;

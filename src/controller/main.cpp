@@ -22,6 +22,16 @@ bool haveDisplay() {
     return false;
 }
 
+// ZRV_OLA_RPC_PORT points the desk at an olad on another port than its default 9010.
+std::uint16_t olaRpcPort() {
+    const char* value = std::getenv("ZRV_OLA_RPC_PORT");
+    if (!value || !*value)
+        return zrv::OlaPatch::kDefaultRpcPort;
+    const long port = std::strtol(value, nullptr, 10);
+    return port > 0 && port < 65536 ? static_cast<std::uint16_t>(port)
+                                    : zrv::OlaPatch::kDefaultRpcPort;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -37,13 +47,14 @@ int main(int argc, char** argv) {
     // Registered before any window exists, as every program that speaks the beat link does.
     const std::uint32_t beatMessage = zrv::RegisterWindowMessage(zrv::kBeatMessageName);
 
+    // One insertion per sentence: the OLA sender reports from a thread of its own.
     const auto report = [](const std::string& sentence) {
-        std::cerr << "zrvdesk: " << sentence << "\n";
+        std::cerr << "zrvdesk: " + sentence + "\n";
     };
-    const zrv::OutputFactory outputs(report);
+    const zrv::OutputFactory outputs(report, zrv::ParportOutput::kDefaultDevice, olaRpcPort());
     std::unique_ptr<zrv::OutputPort> port;
-    if (options.output) {
-        auto result = outputs.fromOption(*options.output);
+    if (!options.outputs.empty()) {
+        auto result = outputs.fromOptions(options.outputs);
         if (!result.port) {
             options.error = result.usageError;
             return zrv::DeskCommandLine::answer(options);
