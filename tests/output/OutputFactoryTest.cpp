@@ -1,10 +1,14 @@
 #include "OutputFactory.h"
+#include "MultiOutput.h"
 #include "NullOutput.h"
 #include "ParportOutput.h"
 #include "TempDir.h"
 #include "TraceOutput.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -50,6 +54,8 @@ TEST(OutputFactory, ParsesEveryOutputValue) {
         {"parport0", Kind::UsageError},
         {"lpt1", Kind::UsageError},
         {" none", Kind::UsageError},
+        {"olad", Kind::UsageError},
+        {"OLA:1", Kind::UsageError},
     };
     for (const Case& c : cases) {
         std::vector<std::string> reports;
@@ -67,6 +73,99 @@ TEST(OutputFactory, ParsesEveryOutputValue) {
         // Only the missing parallel port has something to say.
         EXPECT_EQ(reports.size(), c.kind == Kind::Parport ? 1u : 0u) << '"' << c.value << '"';
     }
+}
+
+TEST(OutputFactory, ReadsTheOlaUniverseAndFirstChannel) {
+    struct Case {
+        std::string value;
+        unsigned universe, firstChannel;
+    };
+    const std::vector<Case> cases = {
+        {"ola", 1, 1},         {"ola:1", 1, 1},   {"ola:7", 7, 1},
+        {"ola:2:505", 2, 505}, {"ola:3:1", 3, 1}, {"ola:4294967295:9", 4294967295u, 9},
+        {"ola:01:010", 1, 10},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = OutputFactory::parseOla(c.value);
+        ASSERT_TRUE(parsed.patch) << c.value << ": " << parsed.error;
+        EXPECT_EQ(parsed.patch->universe, c.universe) << c.value;
+        EXPECT_EQ(parsed.patch->firstChannel, c.firstChannel) << c.value;
+    }
+}
+
+// A bad universe or channel is one sentence that names the value and what would do; no usage
+// text after it, and nothing is opened or asked.
+TEST(OutputFactory, RefusesBadOlaValuesInOneSentence) {
+    struct Case {
+        std::string value;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"ola:0", "universe must be a number from 1"},
+        {"ola:x", "universe must be a number from 1"},
+        {"ola:", "universe must be a number from 1"},
+        {"ola:-1", "universe must be a number from 1"},
+        {"ola:+1", "universe must be a number from 1"},
+        {"ola: 1", "universe must be a number from 1"},
+        {"ola:4294967296", "universe must be a number from 1"},
+        {"ola:1:510", "first channel must be a number from 1 to 505"},
+        {"ola:1:506", "first channel must be a number from 1 to 505"},
+        {"ola:1:0", "first channel must be a number from 1 to 505"},
+        {"ola:1:", "first channel must be a number from 1 to 505"},
+        {"ola:1:x", "first channel must be a number from 1 to 505"},
+        {"ola::3", "universe must be a number from 1"},
+        {"ola:1:2:3", "use ola, ola:UNIVERSE or ola:UNIVERSE:CHANNEL"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> reports;
+        const OutputFactory factory([&](const std::string& line) { reports.push_back(line); });
+        for (const auto& result :
+             {factory.fromOption(c.value), factory.fromOptions({"none", c.value, "none"})}) {
+            EXPECT_EQ(result.port, nullptr) << c.value;
+            EXPECT_FALSE(result.showUsage) << c.value;
+            EXPECT_NE(result.usageError.find('"' + c.value + '"'), std::string::npos)
+                << result.usageError;
+            EXPECT_NE(result.usageError.find(c.says), std::string::npos) << result.usageError;
+            EXPECT_EQ(result.usageError.back(), '.');
+            EXPECT_EQ(result.usageError.find(". "), std::string::npos) << result.usageError;
+        }
+        EXPECT_TRUE(reports.empty());
+    }
+}
+
+TEST(OutputFactory, SeveralOutputsAreOneInTheOrderGiven) {
+    TempDir dir;
+    const std::string first = dir.file("first");
+    const std::string second = dir.file("second");
+    std::vector<std::string> reports;
+    const OutputFactory factory([&](const std::string& line) { reports.push_back(line); });
+    const auto result = factory.fromOptions({"trace:" + first, "none", "trace:" + second});
+    ASSERT_NE(result.port, nullptr) << result.usageError;
+    const auto* multi = dynamic_cast<MultiOutput*>(result.port.get());
+    ASSERT_NE(multi, nullptr);
+    ASSERT_EQ(multi->outputs().size(), 3u);
+    EXPECT_NE(dynamic_cast<TraceOutput*>(multi->outputs()[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<NullOutput*>(multi->outputs()[1].get()), nullptr);
+    EXPECT_NE(dynamic_cast<TraceOutput*>(multi->outputs()[2].get()), nullptr);
+    result.port->PortOut(kLightPort, 5);
+    result.port->PortOut(kLightPort, 0);
+    for (const std::string& path : {first, second}) {
+        std::ifstream in(path);
+        std::string line;
+        std::vector<std::string> values;
+        while (std::getline(in, line)) {
+            values.push_back(line.substr(line.find(' ') + 1));
+        }
+        EXPECT_EQ(values, (std::vector<std::string>{"888 5", "888 0"})) << path;
+    }
+    EXPECT_TRUE(reports.empty());
+
+    // An unknown value anywhere refuses the lot, before anything is opened.
+    const std::string untouched = dir.file("untouched");
+    const auto refused = factory.fromOptions({"trace:" + untouched, "lpt1"});
+    EXPECT_EQ(refused.port, nullptr);
+    EXPECT_TRUE(refused.showUsage);
+    EXPECT_FALSE(std::filesystem::exists(untouched));
 }
 
 TEST(OutputFactory, NamedParallelPortIsTheOneOpened) {
