@@ -9,6 +9,8 @@ packages=(
     # libraries
     qt6-base-dev libgl-dev libpulse-dev libfftw3-dev libsndfile1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    # DMX: the OLA client library, and olad for the rig (and the tests, which start their own)
+    libola-dev ola
     # runtime: sound server, session bus, virtual display, fonts
     pulseaudio pulseaudio-utils dbus-daemon dbus-bin xvfb xauth xdotool socat
     fonts-liberation fonts-dejavu-core
@@ -16,7 +18,7 @@ packages=(
     mpv mpv-mpris desktop-file-utils
 )
 case "${1:-}" in
---bench) packages+=(aubio-tools sox stress-ng) ;;
+--bench) packages+=(aubio-tools sox stress-ng iproute2) ;;
 --package) packages+=(dpkg-dev lintian) ;;
 esac
 

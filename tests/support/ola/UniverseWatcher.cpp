@@ -148,6 +148,14 @@ std::optional<std::vector<std::uint8_t>> UniverseWatcher::current() const {
     return future.get();
 }
 
+std::optional<UniverseWatcher::Frame> UniverseWatcher::frame(std::size_t index) const {
+    const std::lock_guard lock(mutex_);
+    if (index >= frames_.size()) {
+        return std::nullopt;
+    }
+    return frames_[index];
+}
+
 std::size_t UniverseWatcher::count() const {
     const std::lock_guard lock(mutex_);
     return frames_.size();

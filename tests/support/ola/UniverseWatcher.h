@@ -42,6 +42,8 @@ public:
 
     std::vector<Frame> frames() const;
     std::size_t count() const;
+    // The frame at index in order of arrival, if it has come.
+    std::optional<Frame> frame(std::size_t index) const;
     // Waits (bounded) until the frames seen so far satisfy the condition.
     bool waitUntil(const std::function<bool(const std::vector<Frame>&)>& condition,
                    std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;

@@ -1,0 +1,102 @@
+// Step to DMX frame: how long after the desk's port write a second OLA client on the same
+// universe sees the frame, and what the write itself costs the step.
+//   ola_latency_bench --port RPC_PORT [--count N] [--interval-ms MS]
+// olad must already run on RPC_PORT (bench/ola.sh starts a private one).
+#include "OlaOutput.h"
+#include "UniverseWatcher.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::int64_t nowUs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
+// Nearest-rank percentile, as bench/percentiles.awk computes it.
+double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    const auto n = values.size();
+    auto rank = static_cast<std::size_t>(p / 100.0 * static_cast<double>(n));
+    if (static_cast<double>(rank) < p / 100.0 * static_cast<double>(n)) {
+        ++rank;
+    }
+    return values[std::max<std::size_t>(rank, 1) - 1];
+}
+
+void print(const char* name, const std::vector<double>& values) {
+    std::printf("%s n=%zu median=%.3f p95=%.3f p99=%.3f max=%.3f\n", name, values.size(),
+                percentile(values, 50), percentile(values, 95), percentile(values, 99),
+                *std::max_element(values.begin(), values.end()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    unsigned port = 0;
+    int count = 1000;
+    int intervalMs = 5;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        const int value = std::atoi(argv[i + 1]);
+        if (option == "--port") {
+            port = static_cast<unsigned>(value);
+        } else if (option == "--count") {
+            count = value;
+        } else if (option == "--interval-ms") {
+            intervalMs = value;
+        }
+    }
+    if (port == 0 || port > 65535 || count < 1 || intervalMs < 1) {
+        std::cerr << "usage: ola_latency_bench --port RPC_PORT [--count N] [--interval-ms MS]\n";
+        return 2;
+    }
+    const auto rpcPort = static_cast<std::uint16_t>(port);
+    zrv::test::UniverseWatcher watcher(rpcPort, 1);
+    if (!watcher.ready()) {
+        std::cerr << "ola_latency_bench: no olad answers on port " << port << ".\n";
+        return 1;
+    }
+    zrv::OlaOutput output({1, 1, rpcPort},
+                          [](const std::string& sentence) { std::cerr << sentence << "\n"; });
+
+    std::vector<double> latencyMs;
+    std::vector<double> writeUs;
+    std::size_t seen = 0;
+    auto next = std::chrono::steady_clock::now();
+    // One warm-up write that is not counted: the sender connects meanwhile.
+    for (int i = -1; i < count; ++i) {
+        const auto pattern = static_cast<std::uint8_t>(i % 2 == 0 ? 0x55 : 0xaa);
+        const std::int64_t before = nowUs();
+        output.PortOut(zrv::kLightPort, pattern);
+        const std::int64_t after = nowUs();
+        const bool arrived = watcher.waitUntil(
+            [&](const auto& frames) { return frames.size() > seen; }, std::chrono::seconds(5));
+        if (!arrived) {
+            std::cerr << "ola_latency_bench: a frame did not arrive within 5 s.\n";
+            return 1;
+        }
+        const auto frame = watcher.frame(seen);
+        seen = watcher.count();
+        if (i >= 0) {
+            latencyMs.push_back(static_cast<double>(frame->atUs - before) / 1000.0);
+            writeUs.push_back(static_cast<double>(after - before));
+        }
+        next += std::chrono::milliseconds(intervalMs);
+        std::this_thread::sleep_until(next);
+    }
+    print("step_to_frame_ms", latencyMs);
+    print("port_write_us", writeUs);
+    return 0;
+}
