@@ -50,6 +50,15 @@ private:
     sigset_t old_;
 };
 
+// OLA's epoll loop keeps a connection it saw closing in its books for a while; a reconnection
+// that gets the same descriptor number is then never polled, so its replies and its closing
+// go unseen. select() asks afresh on every turn.
+ola::io::SelectServer::Options selectServerOptions() {
+    ola::io::SelectServer::Options options;
+    options.force_select = true;
+    return options;
+}
+
 } // namespace
 
 // Lives on the sender thread; only wake() and stop() are called from elsewhere.
@@ -57,7 +66,8 @@ class OlaOutput::Sender {
 public:
     Sender(const OlaPatch& patch, ReportSink report, const std::atomic<std::uint64_t>& newest)
         : patch_(patch), report_(std::move(report)), newest_(newest),
-          wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), wake_(wakeFd_) {
+          wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), wake_(wakeFd_),
+          server_(selectServerOptions()) {
         assert(wakeFd_ >= 0);
         frame_.Blackout();
         wake_.SetOnData(ola::NewCallback(this, &Sender::onWake));
@@ -132,7 +142,8 @@ private:
             retryLater();
             return;
         }
-        client->SetCloseHandler(ola::NewSingleCallback(this, &Sender::onClosed));
+        closeHandler_ = ola::NewSingleCallback(this, &Sender::onClosed);
+        client->SetCloseHandler(closeHandler_);
         socket_ = std::move(socket);
         client_ = std::move(client);
         quiet_ = false;
@@ -141,7 +152,10 @@ private:
     }
 
     // Called from inside the client's own read handling, so the teardown waits a turn.
-    void onClosed() { server_.Execute(ola::NewSingleCallback(this, &Sender::onLost)); }
+    void onClosed() {
+        closeHandler_ = nullptr; // a single-use callback deletes itself once it has run
+        server_.Execute(ola::NewSingleCallback(this, &Sender::onLost));
+    }
 
     void onLost() {
         disconnect();
@@ -173,6 +187,10 @@ private:
         if (!client_) {
             return;
         }
+        // OLA neither runs nor frees the handler when we close the connection ourselves.
+        client_->SetCloseHandler(nullptr);
+        delete closeHandler_;
+        closeHandler_ = nullptr;
         client_->Stop();
         server_.RemoveReadDescriptor(socket_.get());
         client_.reset();
@@ -201,6 +219,7 @@ private:
     ola::io::SelectServer server_;
     std::unique_ptr<ola::network::TCPSocket> socket_;
     std::unique_ptr<ola::client::OlaClient> client_;
+    ola::SingleUseCallback0<void>* closeHandler_ = nullptr; // ours until it runs
     ola::DmxBuffer frame_;
     ola::thread::timeout_id retry_ = ola::thread::INVALID_TIMEOUT;
     std::uint64_t sent_ = kNothingSent;

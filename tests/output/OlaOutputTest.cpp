@@ -187,42 +187,47 @@ TEST_F(OlaOutputTest, BlackoutAndTheCloseLeaveTheUniverseDark) {
     EXPECT_TRUE(holds(watcher, 0));
 }
 
+// Twice: the second outage must be seen on the connection the first one's end made.
 TEST_F(OlaOutputTest, OladStoppedAndStartedMidChaseIsOneSentenceAndTheFramesResume) {
     std::optional<UniverseWatcher> watcher(std::in_place, olad.rpcPort(), 1);
     ASSERT_TRUE(watcher->ready());
     OlaOutput output(patch(), reports.sink());
     Desk desk(output, clock, clock, kBeat);
-    desk.Button14Click();
-    for (std::uint8_t expected : {1, 2, 4}) {
-        desk.zrvTimerTimer();
-        ASSERT_TRUE(lastIs(*watcher, expected));
-    }
+    desk.Button14Click(); // a running light: 1, 2, 4, ..., 128, 1, ...
+    for (std::size_t outage = 1; outage <= 2; ++outage) {
+        SCOPED_TRACE("outage " + std::to_string(outage));
+        for (int step = 0; step < 3; ++step) {
+            desk.zrvTimerTimer();
+            ASSERT_TRUE(lastIs(*watcher, desk.state().outputByte));
+        }
 
-    watcher.reset();
-    olad.stop();
-    // Steps go on while olad is away, none of them waits for it.
-    const auto before = std::chrono::steady_clock::now();
-    for (int step = 0; step < 4; ++step) {
+        watcher.reset();
+        olad.stop();
+        // Steps go on while olad is away, none of them waits for it.
+        const auto before = std::chrono::steady_clock::now();
+        for (int step = 0; step < 4; ++step) {
+            desk.zrvTimerTimer();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms);
+        ASSERT_TRUE(reports.waitForCount(outage));
         desk.zrvTimerTimer();
-    }
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms);
-    ASSERT_TRUE(reports.waitForCount(1));
-    desk.zrvTimerTimer();
-    const std::uint8_t current = desk.state().outputByte;
-    EXPECT_EQ(current, 128);
+        const std::uint8_t current = desk.state().outputByte;
 
-    ASSERT_TRUE(olad.start()) << olad.log();
-    watcher.emplace(olad.rpcPort(), 1);
-    ASSERT_TRUE(watcher->ready());
-    // Back without a step: the desk's current pattern.
-    EXPECT_TRUE(holds(*watcher, current));
-    desk.zrvTimerTimer();
-    EXPECT_TRUE(lastIs(*watcher, 1));
+        ASSERT_TRUE(olad.start()) << olad.log();
+        watcher.emplace(olad.rpcPort(), 1);
+        ASSERT_TRUE(watcher->ready());
+        // Back without a step: the desk's current pattern.
+        EXPECT_TRUE(holds(*watcher, current));
+        desk.zrvTimerTimer();
+        EXPECT_TRUE(lastIs(*watcher, desk.state().outputByte));
+    }
 
     const auto said = reports.all();
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_NE(said.front().find("olad"), std::string::npos) << said.front();
-    EXPECT_EQ(said.front().find('\n'), std::string::npos);
+    ASSERT_EQ(said.size(), 2u);
+    for (const std::string& sentence : said) {
+        EXPECT_NE(sentence.find("olad"), std::string::npos) << sentence;
+        EXPECT_EQ(sentence.find('\n'), std::string::npos);
+    }
 }
 
 TEST_F(OlaOutputTest, WithoutOladAtTheStartItSaysSoOnceAndLightsTheUniverseWhenOladComes) {
