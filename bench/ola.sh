@@ -35,7 +35,7 @@ log() { echo "[bench-ola $(date +%T)] $*" >&2; }
 fail() { echo "bench/ola.sh: $*" >&2; for f in "$work"/*.out; do [ -s "$f" ] && sed "s|^|  $(basename "$f" .out): |" "$f" >&2; done; exit 1; }
 wait_for() { local what=$1; shift; for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done; fail "timed out waiting for $what"; }
 stats() { sort -n | awk -f "$here/percentiles.awk"; }
-lines() { [ -f "$1" ] && wc -l <"$1" || echo 0; }
+lines() { wc -l <"$1" 2>/dev/null || echo 0; }
 
 # ---- a private olad: every plug-in but the dummy one off, no web server, RPC on loopback ----
 port=$(( (RANDOM % 20000) + 30000 ))

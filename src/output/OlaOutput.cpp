@@ -129,8 +129,8 @@ private:
         if (!socket) {
             sayOnce(universeName(patch_) + " is not lit: olad does not answer on port " +
                     std::to_string(patch_.rpcPort) +
-                    "; start it (systemctl start olad, or olad -f) and the desk connects by "
-                    "itself.");
+                    "; start it (sudo service olad start, or olad -f as yourself) and the desk "
+                    "connects by itself.");
             retryLater();
             return;
         }
