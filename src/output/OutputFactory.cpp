@@ -89,7 +89,7 @@ std::optional<OutputFactory::Result> OutputFactory::refusal(std::string_view val
         return std::nullopt;
     }
     if (!ola.error.empty()) {
-        return Result{nullptr, ola.error, false};
+        return Result{nullptr, ola.error};
     }
     return usage(value);
 }

@@ -23,12 +23,10 @@ namespace zrv {
 // Problems opening a device are reported through the sink; the desk runs on regardless.
 class OutputFactory {
 public:
-    // Either a back end or, for a value we do not understand, a sentence for the usage message.
-    // A known kind with a bad value says all there is to say: no usage text after it.
+    // Either a back end or, for a value we cannot use, a sentence for the usage message.
     struct Result {
         std::unique_ptr<OutputPort> port;
         std::string usageError;
-        bool showUsage = true;
     };
 
     // defaultDevice is what "parport" and the default mode open; olad is asked on olaRpcPort.

@@ -61,10 +61,13 @@ TEST(DeskOutputsProcess, BadOlaValuesAreOneSentenceAndExitStatus2) {
         ChildProcess desk(ZRVDESK, {"--output", "none", "--output", value},
                           {{"QT_QPA_PLATFORM", "offscreen"}}, err);
         EXPECT_EQ(desk.waitForExit(30), 2) << value;
+        // The sentence, then the usage as for every mistake on the command line.
         const auto said = linesOf(err);
-        ASSERT_EQ(said.size(), 1u) << value;
-        EXPECT_EQ(said.front().rfind("zrvdesk: ", 0), 0u) << said.front();
-        EXPECT_NE(said.front().find('"' + value + '"'), std::string::npos) << said.front();
+        ASSERT_FALSE(said.empty()) << value;
+        EXPECT_EQ(said.front().rfind("zrvdesk: Bad output \"" + value + "\": ", 0), 0u)
+            << said.front();
+        EXPECT_EQ(said.front().find(". "), std::string::npos) << said.front();
+        EXPECT_EQ(said.front().back(), '.') << said.front();
     }
 }
 

@@ -93,8 +93,8 @@ TEST(OutputFactory, ReadsTheOlaUniverseAndFirstChannel) {
     }
 }
 
-// A bad universe or channel is one sentence that names the value and what would do; no usage
-// text after it, and nothing is opened or asked.
+// A bad universe or channel is one sentence that names the value and what would do, and
+// nothing is opened or asked.
 TEST(OutputFactory, RefusesBadOlaValuesInOneSentence) {
     struct Case {
         std::string value;
@@ -122,7 +122,6 @@ TEST(OutputFactory, RefusesBadOlaValuesInOneSentence) {
         for (const auto& result :
              {factory.fromOption(c.value), factory.fromOptions({"none", c.value, "none"})}) {
             EXPECT_EQ(result.port, nullptr) << c.value;
-            EXPECT_FALSE(result.showUsage) << c.value;
             EXPECT_NE(result.usageError.find('"' + c.value + '"'), std::string::npos)
                 << result.usageError;
             EXPECT_NE(result.usageError.find(c.says), std::string::npos) << result.usageError;
@@ -164,7 +163,7 @@ TEST(OutputFactory, SeveralOutputsAreOneInTheOrderGiven) {
     const std::string untouched = dir.file("untouched");
     const auto refused = factory.fromOptions({"trace:" + untouched, "lpt1"});
     EXPECT_EQ(refused.port, nullptr);
-    EXPECT_TRUE(refused.showUsage);
+    EXPECT_NE(refused.usageError.find("\"lpt1\""), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(untouched));
 }
 
