@@ -6,10 +6,11 @@ namespace zrv {
 
 QtTimer::QtTimer(TimerKind kind, int intervalMs, std::function<void()> onTimer)
     : Timer(intervalMs), kind_(kind), onTimer_(std::move(onTimer)) {
-    if (kind_ == TimerKind::Step) {
+    // Qt's default coarse timers may fire up to 5% early or late to batch wake-ups; the
+    // window timers' intervals (and the detector's dead time) must hold to the millisecond.
+    timer_.setTimerType(Qt::PreciseTimer);
+    if (kind_ == TimerKind::Step)
         timer_.setSingleShot(true);
-        timer_.setTimerType(Qt::PreciseTimer);
-    }
     QObject::connect(&timer_, &QTimer::timeout, [this] { fire(); });
 }
 

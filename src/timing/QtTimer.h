@@ -11,7 +11,7 @@ namespace zrv {
 
 // A Timer on a QTimer of the owning thread's event loop.
 // Step: single-shot and re-armed after the tick returns (period = interval + tick time).
-// Window: an ordinary periodic QTimer.
+// Window: an ordinary periodic QTimer. Both precise: never early, late only by the wake-up.
 class QtTimer final : public Timer {
 public:
     QtTimer(TimerKind kind, int intervalMs, std::function<void()> onTimer);
