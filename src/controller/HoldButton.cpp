@@ -13,19 +13,20 @@ void HoldButton::setHandlers(std::function<void()> onPress, std::function<void()
 }
 
 void HoldButton::mousePressEvent(QMouseEvent* event) {
-    setDown(true);
     event->accept();
-    // A second button pressed while one is held is still one hold.
-    if (held_)
+    // Only the left button holds it: another button pressed or released meanwhile must
+    // neither start a second hold nor end the one that is running.
+    if (event->button() != Qt::LeftButton || held_)
         return;
     held_ = true;
+    setDown(true);
     if (onPress_)
         onPress_();
 }
 
 void HoldButton::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
-    if (event->buttons() != Qt::NoButton || !held_)
+    if (event->button() != Qt::LeftButton || !held_)
         return;
     held_ = false;
     setDown(false);

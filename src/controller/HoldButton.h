@@ -6,8 +6,9 @@
 
 namespace zrv {
 
-// A button that acts while it is held: it answers the press and the release of any
-// mouse button and has no click, so the keyboard cannot trigger it.
+// A button that acts while it is held down with the left mouse button: it answers that
+// button's press and release, ignores the others, and has no click, so the keyboard
+// cannot trigger it.
 class HoldButton : public QPushButton {
     Q_OBJECT
 public:

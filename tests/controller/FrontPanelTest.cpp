@@ -49,36 +49,65 @@ struct Geometry {
 
 // The panel as designed: frames, buttons, lamps and displays.
 const Geometry kLayout[] = {
-    {"Bevel16", 8, 8, 465, 273, nullptr},  {"Bevel4", 16, 16, 161, 209, nullptr},
-    {"Bevel1", 24, 24, 49, 49, nullptr},   {"Bevel2", 24, 80, 49, 49, nullptr},
-    {"Bevel3", 24, 136, 49, 81, nullptr},  {"Bevel7", 16, 232, 161, 41, nullptr},
-    {"Bevel5", 184, 16, 65, 105, nullptr}, {"Bevel6", 184, 128, 65, 65, nullptr},
-    {"Bevel8", 184, 200, 137, 73, nullptr}, {"Bevel9", 256, 16, 65, 105, nullptr},
-    {"Bevel10", 256, 128, 65, 65, nullptr}, {"Bevel11", 328, 16, 65, 105, nullptr},
-    {"Bevel12", 328, 128, 65, 65, nullptr}, {"Bevel15", 400, 16, 65, 73, nullptr},
-    {"Bevel13", 400, 96, 65, 105, nullptr}, {"Bevel14", 328, 200, 137, 73, nullptr},
-    {"Button1", 38, 48, 20, 20, ""},       {"Button2", 38, 104, 20, 20, ""},
-    {"Button3", 38, 192, 20, 20, ""},      {"Button4", 86, 96, 20, 20, "&1"},
-    {"Button5", 118, 96, 20, 20, "&2"},    {"Button6", 150, 96, 20, 20, "&3"},
-    {"Button7", 86, 128, 20, 20, "&4"},    {"Button8", 118, 128, 20, 20, "&5"},
-    {"Button9", 150, 128, 20, 20, "&6"},   {"Button10", 86, 160, 20, 20, "&7"},
-    {"Button11", 118, 160, 20, 20, "&8"},  {"Button12", 150, 160, 20, 20, "&9"},
-    {"Button13", 86, 192, 20, 20, "&0"},   {"Button14", 150, 192, 20, 20, "N"},
-    {"Button15", 190, 96, 20, 20, "-"},    {"Button16", 222, 96, 20, 20, "+"},
-    {"Button17", 190, 152, 20, 20, ""},    {"Button19", 262, 96, 20, 20, "-"},
-    {"Button18", 294, 96, 20, 20, "+"},    {"Button20", 262, 152, 20, 20, ""},
-    {"Button22", 334, 96, 20, 20, "-"},    {"Button21", 366, 96, 20, 20, "+"},
-    {"Button23", 334, 152, 20, 20, ""},    {"Button24", 406, 128, 20, 20, ""},
-    {"Button25", 406, 176, 20, 20, "X"},   {"Button28", 420, 210, 20, 20, "+"},
+    {"Bevel16", 8, 8, 465, 273, nullptr},
+    {"Bevel4", 16, 16, 161, 209, nullptr},
+    {"Bevel1", 24, 24, 49, 49, nullptr},
+    {"Bevel2", 24, 80, 49, 49, nullptr},
+    {"Bevel3", 24, 136, 49, 81, nullptr},
+    {"Bevel7", 16, 232, 161, 41, nullptr},
+    {"Bevel5", 184, 16, 65, 105, nullptr},
+    {"Bevel6", 184, 128, 65, 65, nullptr},
+    {"Bevel8", 184, 200, 137, 73, nullptr},
+    {"Bevel9", 256, 16, 65, 105, nullptr},
+    {"Bevel10", 256, 128, 65, 65, nullptr},
+    {"Bevel11", 328, 16, 65, 105, nullptr},
+    {"Bevel12", 328, 128, 65, 65, nullptr},
+    {"Bevel15", 400, 16, 65, 73, nullptr},
+    {"Bevel13", 400, 96, 65, 105, nullptr},
+    {"Bevel14", 328, 200, 137, 73, nullptr},
+    {"Button1", 38, 48, 20, 20, ""},
+    {"Button2", 38, 104, 20, 20, ""},
+    {"Button3", 38, 192, 20, 20, ""},
+    {"Button4", 86, 96, 20, 20, "&1"},
+    {"Button5", 118, 96, 20, 20, "&2"},
+    {"Button6", 150, 96, 20, 20, "&3"},
+    {"Button7", 86, 128, 20, 20, "&4"},
+    {"Button8", 118, 128, 20, 20, "&5"},
+    {"Button9", 150, 128, 20, 20, "&6"},
+    {"Button10", 86, 160, 20, 20, "&7"},
+    {"Button11", 118, 160, 20, 20, "&8"},
+    {"Button12", 150, 160, 20, 20, "&9"},
+    {"Button13", 86, 192, 20, 20, "&0"},
+    {"Button14", 150, 192, 20, 20, "N"},
+    {"Button15", 190, 96, 20, 20, "-"},
+    {"Button16", 222, 96, 20, 20, "+"},
+    {"Button17", 190, 152, 20, 20, ""},
+    {"Button19", 262, 96, 20, 20, "-"},
+    {"Button18", 294, 96, 20, 20, "+"},
+    {"Button20", 262, 152, 20, 20, ""},
+    {"Button22", 334, 96, 20, 20, "-"},
+    {"Button21", 366, 96, 20, 20, "+"},
+    {"Button23", 334, 152, 20, 20, ""},
+    {"Button24", 406, 128, 20, 20, ""},
+    {"Button25", 406, 176, 20, 20, "X"},
+    {"Button28", 420, 210, 20, 20, "+"},
     {"Button29", 420, 242, 20, 20, "-"},
-    {"LED1", 43, 144, 12, 13, nullptr},    {"LED2", 224, 155, 12, 13, nullptr},
-    {"LED3", 296, 155, 12, 13, nullptr},   {"LED4", 368, 155, 12, 13, nullptr},
-    {"LED5", 440, 131, 12, 13, nullptr},   {"LED6", 440, 179, 12, 13, nullptr},
-    {"zrvch1", 34, 254, 12, 13, nullptr},  {"zrvch2", 50, 254, 12, 13, nullptr},
-    {"zrvch3", 66, 254, 12, 13, nullptr},  {"zrvch4", 82, 254, 12, 13, nullptr},
-    {"zrvch5", 98, 254, 12, 13, nullptr},  {"zrvch6", 114, 254, 12, 13, nullptr},
-    {"zrvch7", 130, 254, 12, 13, nullptr}, {"zrvch8", 146, 254, 12, 13, nullptr},
-    {"LEDLabel1", 404, 26, 57, 0, nullptr}, {"LEDLabel2", 404, 58, 57, 0, nullptr},
+    {"LED1", 43, 144, 12, 13, nullptr},
+    {"LED2", 224, 155, 12, 13, nullptr},
+    {"LED3", 296, 155, 12, 13, nullptr},
+    {"LED4", 368, 155, 12, 13, nullptr},
+    {"LED5", 440, 131, 12, 13, nullptr},
+    {"LED6", 440, 179, 12, 13, nullptr},
+    {"zrvch1", 34, 254, 12, 13, nullptr},
+    {"zrvch2", 50, 254, 12, 13, nullptr},
+    {"zrvch3", 66, 254, 12, 13, nullptr},
+    {"zrvch4", 82, 254, 12, 13, nullptr},
+    {"zrvch5", 98, 254, 12, 13, nullptr},
+    {"zrvch6", 114, 254, 12, 13, nullptr},
+    {"zrvch7", 130, 254, 12, 13, nullptr},
+    {"zrvch8", 146, 254, 12, 13, nullptr},
+    {"LEDLabel1", 404, 26, 57, 0, nullptr},
+    {"LEDLabel2", 404, 58, 57, 0, nullptr},
     {"IAeverLiquidIndicator1", 100, 32, 57, 49, nullptr},
     {"IAeverLiquidIndicator2", 204, 32, 35, 49, nullptr},
     {"IAeverLiquidIndicator3", 276, 32, 35, 49, nullptr},
@@ -124,27 +153,43 @@ TEST_F(FrontPanelTest, LabelsAreYellowTextsInPlace) {
         const char* text;
     };
     const Label labels[] = {
-        {"Label1", 30, 30, 32, "SPEED"},     {"Label2", 33, 33, 88, "PROG"},
-        {"Label3", 34, 34, 160, "AUTO-"},    {"Label4", 27, 27, 176, "SWITCH"},
+        {"Label1", 30, 30, 32, "SPEED"},
+        {"Label2", 33, 33, 88, "PROG"},
+        {"Label3", 34, 34, 160, "AUTO-"},
+        {"Label4", 27, 27, 176, "SWITCH"},
         {"Label12", 48, 48, 237, "OUTPUT MONITOR"},
-        {"Label5", 192, 192, 24, "S"},       {"Label6", 192, 192, 37, "P"},
-        {"Label7", 192, 192, 50, "E"},       {"Label8", 192, 192, 63, "E"},
-        {"Label9", 192, 192, 75, "D"},       {"Label11", 201, 201, 136, "AUTO"},
-        {"Label10", 198, 198, 176, "SPEED"}, {"Label13", 194, 194, 213, "PROFESSIONAL"},
+        {"Label5", 192, 192, 24, "S"},
+        {"Label6", 192, 192, 37, "P"},
+        {"Label7", 192, 192, 50, "E"},
+        {"Label8", 192, 192, 63, "E"},
+        {"Label9", 192, 192, 75, "D"},
+        {"Label11", 201, 201, 136, "AUTO"},
+        {"Label10", 198, 198, 176, "SPEED"},
+        {"Label13", 194, 194, 213, "PROFESSIONAL"},
         {"Label14", 194, 194, 229, "LIGHTING SYSTEM"},
         {"Label16", 266, 266, 253, "ZRV-1200"},
-        {"Label17", 264, 266, 21, "I"},      {"Label18", 264, 266, 31, "N"},
-        {"Label19", 264, 266, 42, "V"},      {"Label20", 264, 266, 54, "E"},
-        {"Label21", 264, 266, 65, "R"},      {"Label22", 264, 266, 76, "S"},
-        {"Label23", 276, 276, 136, "MAN"},   {"Label24", 267, 267, 176, "INVERS"},
-        {"Label25", 336, 338, 20, "D"},      {"Label26", 336, 338, 31, "I"},
-        {"Label27", 336, 338, 42, "R"},      {"Label28", 336, 338, 54, "E"},
-        {"Label29", 336, 338, 65, "C"},      {"Label30", 336, 338, 76, "T"},
-        {"Label31", 348, 348, 136, "MAN"},   {"Label32", 331, 331, 176, "DIRECTION"},
+        {"Label17", 264, 266, 21, "I"},
+        {"Label18", 264, 266, 31, "N"},
+        {"Label19", 264, 266, 42, "V"},
+        {"Label20", 264, 266, 54, "E"},
+        {"Label21", 264, 266, 65, "R"},
+        {"Label22", 264, 266, 76, "S"},
+        {"Label23", 276, 276, 136, "MAN"},
+        {"Label24", 267, 267, 176, "INVERS"},
+        {"Label25", 336, 338, 20, "D"},
+        {"Label26", 336, 338, 31, "I"},
+        {"Label27", 336, 338, 42, "R"},
+        {"Label28", 336, 338, 54, "E"},
+        {"Label29", 336, 338, 65, "C"},
+        {"Label30", 336, 338, 76, "T"},
+        {"Label31", 348, 348, 136, "MAN"},
+        {"Label32", 331, 331, 176, "DIRECTION"},
         {"Label33", 402, 402, 109, "BLACK OUT"},
         {"Label34", 417, 417, 157, "FLASH"},
-        {"Label35", 338, 340, 205, "A"},     {"Label36", 338, 340, 217, "U"},
-        {"Label37", 338, 340, 230, "D"},     {"Label38", 338, 340, 243, "I"},
+        {"Label35", 338, 340, 205, "A"},
+        {"Label36", 338, 340, 217, "U"},
+        {"Label37", 338, 340, 230, "D"},
+        {"Label38", 338, 340, 243, "I"},
         {"Label39", 338, 340, 255, "O"},
     };
     for (const auto& l : labels) {
@@ -163,21 +208,20 @@ TEST_F(FrontPanelTest, LabelsAreYellowTextsInPlace) {
 }
 
 TEST_F(FrontPanelTest, BigCaptionsUseTheLargerFont) {
-    for (const char* name : {"Button15", "Button16", "Button17", "Button18", "Button19",
-                             "Button20", "Button21", "Button22", "Button23", "Button24",
-                             "Button25", "Button28", "Button29"})
+    for (const char* name :
+         {"Button15", "Button16", "Button17", "Button18", "Button19", "Button20", "Button21",
+          "Button22", "Button23", "Button24", "Button25", "Button28", "Button29"})
         EXPECT_EQ(find(name)->font().pixelSize(), 19) << name;
     for (const char* name : {"Button1", "Button4", "Button13", "Button14"})
         EXPECT_EQ(find(name)->font().pixelSize(), 11) << name;
 }
 
 TEST_F(FrontPanelTest, TabOrderRunsThroughTheButtonsAsDesigned) {
-    const char* order[] = {"Button1",  "Button2",  "Button3",  "Button4",  "Button5",
-                           "Button6",  "Button7",  "Button8",  "Button9",  "Button10",
-                           "Button11", "Button12", "Button13", "Button14", "Button15",
-                           "Button16", "Button17", "Button18", "Button19", "Button20",
-                           "Button21", "Button22", "Button23", "Button24", "Button25",
-                           "Button28", "Button29"};
+    const char* order[] = {"Button1",  "Button2",  "Button3",  "Button4",  "Button5",  "Button6",
+                           "Button7",  "Button8",  "Button9",  "Button10", "Button11", "Button12",
+                           "Button13", "Button14", "Button15", "Button16", "Button17", "Button18",
+                           "Button19", "Button20", "Button21", "Button22", "Button23", "Button24",
+                           "Button25", "Button28", "Button29"};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         EXPECT_EQ(find(order[i])->nextInFocusChain(), find(order[i + 1])) << order[i];
 }
@@ -217,21 +261,52 @@ TEST_F(FrontPanelTest, BlackOutDarkensTheMonitorAndLightsItsLamp) {
     EXPECT_EQ(port.values.back(), 0);
 }
 
-TEST_F(FrontPanelTest, FlashActsOnPressAndReleaseOfAnyButtonButNotTheKeyboard) {
+TEST_F(FrontPanelTest, FlashIsHeldByTheLeftButtonOnlyAndNotTheKeyboard) {
     QWidget* flash = find("Button25");
-    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-        QTest::mousePress(flash, button);
-        EXPECT_TRUE(find<LampWidget>("LED6")->Lit());
-        EXPECT_TRUE(form.desk().FlashTimer().enabled());
-        QTest::mouseRelease(flash, button);
-        EXPECT_FALSE(find<LampWidget>("LED6")->Lit());
-        EXPECT_FALSE(form.desk().FlashTimer().enabled());
+    const auto held = [&] {
+        const bool lit = find<LampWidget>("LED6")->Lit();
+        EXPECT_EQ(lit, form.desk().FlashTimer().enabled());
+        return lit;
+    };
+    struct Event {
+        bool press;
+        Qt::MouseButton button;
+        bool heldAfter;
+    };
+    // Each sequence leaves every button released again.
+    const std::vector<std::vector<Event>> sequences = {
+        {{true, Qt::LeftButton, true}, {false, Qt::LeftButton, false}},
+        {{true, Qt::RightButton, false}, {false, Qt::RightButton, false}},
+        {{true, Qt::MiddleButton, false}, {false, Qt::MiddleButton, false}},
+        // A second button pressed and released during the hold changes nothing.
+        {{true, Qt::LeftButton, true},
+         {true, Qt::RightButton, true},
+         {false, Qt::RightButton, true},
+         {false, Qt::LeftButton, false}},
+        // The left button's release ends the hold while another is still down.
+        {{true, Qt::LeftButton, true},
+         {true, Qt::RightButton, true},
+         {false, Qt::LeftButton, false},
+         {false, Qt::RightButton, false}},
+        // The left button pressed while another is down starts it, and only its release ends it.
+        {{true, Qt::MiddleButton, false},
+         {true, Qt::LeftButton, true},
+         {false, Qt::MiddleButton, true},
+         {false, Qt::LeftButton, false}},
+    };
+    for (std::size_t i = 0; i < sequences.size(); ++i) {
+        for (const Event& e : sequences[i]) {
+            if (e.press)
+                QTest::mousePress(flash, e.button);
+            else
+                QTest::mouseRelease(flash, e.button);
+            EXPECT_EQ(held(), e.heldAfter) << "sequence " << i;
+        }
     }
     flash->setFocus();
     QTest::keyClick(flash, Qt::Key_Space);
     QTest::keyClick(flash, Qt::Key_Return);
-    EXPECT_FALSE(find<LampWidget>("LED6")->Lit());
-    EXPECT_FALSE(form.desk().FlashTimer().enabled());
+    EXPECT_FALSE(held());
 }
 
 TEST_F(FrontPanelTest, AltDigitClicksTheDigitButton) {
