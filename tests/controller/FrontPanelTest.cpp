@@ -3,6 +3,8 @@
 #include "LedLabelWidget.h"
 #include "SegmentDisplay.h"
 #include "TForm1.h"
+#include "VirtualClock.h"
+#include "WindowMessaging.h"
 
 #include <QApplication>
 #include <QImage>
@@ -14,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace zrv {
@@ -331,6 +335,44 @@ TEST_F(FrontPanelTest, BeatsReachTheDeskOnlyWithTheRegisteredNumber) {
     EXPECT_FALSE(find<LedLabelWidget>("LEDLabel2")->Lit());
     form.DefaultHandler(kBeat, 1, 1);
     EXPECT_TRUE(find<LedLabelWidget>("LEDLabel2")->Lit());
+}
+
+// The kernel holds only a few datagrams for the desk's socket; a burst of beats while the
+// interface thread is busy must still arrive whole, every beat one step, none merged.
+TEST_F(FrontPanelTest, BeatsPostedWhileTheInterfaceIsBlockedAllStepTheChase) {
+    constexpr int kBeats = 1000;
+    const auto toModeThree = [](Desk& desk) {
+        desk.Button14Click(); // program 1
+        for (int i = 0; i < 3; ++i)
+            desk.Button28Click();
+    };
+    RecordingPort expectedPort;
+    VirtualClock clock;
+    Desk reference(expectedPort, clock, clock, kBeat);
+    toModeThree(reference);
+    const std::size_t before = expectedPort.values.size();
+    for (int i = 0; i < kBeats; ++i)
+        reference.DefaultHandler(kBeat, 1, 1);
+    const std::vector<std::uint8_t> expected(expectedPort.values.begin() + before,
+                                             expectedPort.values.end());
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(kBeats));
+
+    toModeThree(form.desk());
+    port.values.clear();
+    // Posted as the plug-in posts: a fresh lookup, no waiting. A millisecond apart, far
+    // faster than any music, so the burst outgrows the kernel's queue many times over.
+    std::thread player([] {
+        for (int i = 0; i < kBeats; ++i) {
+            if (const auto desk = FindWindow(TForm1::kCaption))
+                PostMessage(*desk, kBeat, 1, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(2)); // the interface thread is busy
+    player.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return port.values.size() >= expected.size(); }, 10'000));
+    QTest::qWait(50);
+    EXPECT_EQ(port.values, expected);
 }
 
 TEST_F(FrontPanelTest, CloseDarkensThePortAndKeepsTheMonitor) {

@@ -1,20 +1,21 @@
 #pragma once
 
+#include "UniqueFd.h"
 #include "WindowEndpoint.h"
 
 #include <QObject>
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string_view>
-
-class QSocketNotifier;
+#include <thread>
 
 namespace zrv {
 
 // A window's endpoint wired into the Qt event loop: every message that arrives is handed
 // to the callback on the thread that owns this object, one call per datagram, in order.
+// A thread of its own takes each message off the socket as it arrives, so none is lost
+// while the owner's thread is busy; the messages wait in that thread's event queue.
 class QtWindowEndpoint : public QObject {
     Q_OBJECT
 public:
@@ -30,13 +31,14 @@ public:
     const WindowEndpoint& endpoint() const { return endpoint_; }
 
 private:
-    void watch();
-    void readAll();
+    void startDraining();
+    void drain();
 
     WindowEndpoint endpoint_;
     MessageHandler onMessage_;
-    // Declared after the endpoint so it stops watching before the socket closes.
-    std::unique_ptr<QSocketNotifier> notifier_;
+    UniqueFd stop_; // an eventfd: readable once the drainer is to end
+    // Last, so it has ended before the socket and the rest go.
+    std::thread drainer_;
 };
 
 } // namespace zrv
