@@ -4,6 +4,7 @@
 #include "VirtualClock.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace zrv::bench {
@@ -13,7 +14,8 @@ class RecordingBeatSender final : public BeatSender {
 public:
     explicit RecordingBeatSender(const VirtualClock& clock) : clock_(clock) {}
 
-    bool postBeat() override {
+    bool postBeat(const std::function<void()>& whenFound) override {
+        whenFound();
         beatTimesUs_.push_back(clock_.nowUs());
         return true;
     }

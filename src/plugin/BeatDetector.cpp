@@ -27,8 +27,8 @@ void BeatDetector::checkBand(SpectrumFrame spectrum) {
         return;
     armed_ = false;
     ++beatCount_;
-    if (desk_.postBeat())
-        panel_.setBeatLampLit(true);
+    // The lamp shows the beat before it leaves for the desk.
+    desk_.postBeat([this] { panel_.setBeatLampLit(true); });
     peak_timer_->setEnabled(true);
 }
 

@@ -12,7 +12,7 @@ public:
     // Registers the beat message; made once per load, before the panel.
     DeskBeatSender();
 
-    bool postBeat() override;
+    bool postBeat(const std::function<void()>& whenFound) override;
 
 private:
     const std::uint32_t beatMessage_;

@@ -7,7 +7,7 @@ namespace zrv {
 // For a build without the beat link: the desk is never found.
 class NoDeskBeatSender final : public BeatSender {
 public:
-    bool postBeat() override { return false; }
+    bool postBeat(const std::function<void()>&) override { return false; }
 };
 
 } // namespace zrv

@@ -110,10 +110,13 @@ TEST_F(BeatDetectorTest, DeskAbsentTheBeatIsCountedButTheLampStaysDark) {
 
 TEST_F(BeatDetectorTest, DeskPresentLampLightsForTheDeafTimeAndTheDeskGetsEachBeat) {
     desk.running = true;
+    std::vector<bool> litWhenPosted;
+    desk.onReceived = [&] { litWhenPosted.push_back(panel.lampLit); };
     const Spectrum loud = spectrumWith({{4, 130}});
     detector.checkBand(loud);
     EXPECT_TRUE(panel.lampLit);
     EXPECT_EQ(desk.beatsReceived, 1);
+    EXPECT_EQ(litWhenPosted, std::vector<bool>{true}) << "the lamp lights before the post";
     clock.advanceMs(99);
     EXPECT_TRUE(panel.lampLit);
     clock.advanceMs(1);
