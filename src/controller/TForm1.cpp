@@ -4,6 +4,7 @@
 #include "HoldButton.h"
 #include "LampWidget.h"
 #include "LedLabelWidget.h"
+#include "PanelFont.h"
 #include "SegmentDisplay.h"
 
 #include <QCloseEvent>
@@ -48,11 +49,11 @@ struct DisplaySpec {
 };
 
 constexpr BoxSpec kBevels[] = {
-    {"Bevel16", 8, 8, 465, 273},   {"Bevel4", 16, 16, 161, 209},  {"Bevel1", 24, 24, 49, 49},
-    {"Bevel2", 24, 80, 49, 49},    {"Bevel3", 24, 136, 49, 81},   {"Bevel7", 16, 232, 161, 41},
-    {"Bevel5", 184, 16, 65, 105},  {"Bevel6", 184, 128, 65, 65},  {"Bevel8", 184, 200, 137, 73},
-    {"Bevel9", 256, 16, 65, 105},  {"Bevel10", 256, 128, 65, 65}, {"Bevel11", 328, 16, 65, 105},
-    {"Bevel12", 328, 128, 65, 65}, {"Bevel15", 400, 16, 65, 73},  {"Bevel13", 400, 96, 65, 105},
+    {"Bevel16", 8, 8, 465, 273},    {"Bevel4", 16, 16, 161, 209},  {"Bevel1", 24, 24, 49, 49},
+    {"Bevel2", 24, 80, 49, 49},     {"Bevel3", 24, 136, 49, 81},   {"Bevel7", 16, 232, 161, 41},
+    {"Bevel5", 184, 16, 65, 105},   {"Bevel6", 184, 128, 65, 65},  {"Bevel8", 184, 200, 137, 73},
+    {"Bevel9", 256, 16, 65, 105},   {"Bevel10", 256, 128, 65, 65}, {"Bevel11", 328, 16, 65, 105},
+    {"Bevel12", 328, 128, 65, 65},  {"Bevel15", 400, 16, 65, 73},  {"Bevel13", 400, 96, 65, 105},
     {"Bevel14", 328, 200, 137, 73},
 };
 
@@ -130,29 +131,20 @@ constexpr ButtonSpec kButtons[] = {
 };
 
 constexpr LampSpec kLamps[] = {
-    {"LED1", 43, 144},   {"LED2", 224, 155},  {"LED3", 296, 155},  {"LED4", 368, 155},
-    {"LED5", 440, 131},  {"LED6", 440, 179},  {"zrvch1", 34, 254}, {"zrvch2", 50, 254},
-    {"zrvch3", 66, 254}, {"zrvch4", 82, 254}, {"zrvch5", 98, 254}, {"zrvch6", 114, 254},
+    {"LED1", 43, 144},    {"LED2", 224, 155},   {"LED3", 296, 155},  {"LED4", 368, 155},
+    {"LED5", 440, 131},   {"LED6", 440, 179},   {"zrvch1", 34, 254}, {"zrvch2", 50, 254},
+    {"zrvch3", 66, 254},  {"zrvch4", 82, 254},  {"zrvch5", 98, 254}, {"zrvch6", 114, 254},
     {"zrvch7", 130, 254}, {"zrvch8", 146, 254},
 };
 
 constexpr DisplaySpec kDisplays[] = {
-    {"IAeverLiquidIndicator1", 100, 32, 57, 49, 2}, {"IAeverLiquidIndicator2", 204, 32, 35, 49, 1},
-    {"IAeverLiquidIndicator3", 276, 32, 35, 49, 1}, {"IAeverLiquidIndicator4", 348, 32, 35, 49, 1},
+    {"IAeverLiquidIndicator1", 100, 32, 57, 49, 2},  {"IAeverLiquidIndicator2", 204, 32, 35, 49, 1},
+    {"IAeverLiquidIndicator3", 276, 32, 35, 49, 1},  {"IAeverLiquidIndicator4", 348, 32, 35, 49, 1},
     {"IAeverLiquidIndicator5", 364, 212, 35, 49, 1},
 };
 
 constexpr int kButtonSize = 20;
 constexpr int kLedLabelHeight = 17;
-
-// "MS Sans Serif" where it is installed, else the nearest sans-serif at the same height.
-QFont panelFont(int pixelHeight) {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(pixelHeight);
-    return font;
-}
 
 } // namespace
 
@@ -228,8 +220,8 @@ void TForm1::createControls() {
         const char* caption;
     } ledLabels[] = {{"LEDLabel1", 26, "POWER"}, {"LEDLabel2", 58, "AUDIO"}};
     for (const auto& l : ledLabels) {
-        auto* led = new LedLabelWidget(QString::fromLatin1(l.caption), LampWidget::Color::Green,
-                                       this);
+        auto* led =
+            new LedLabelWidget(QString::fromLatin1(l.caption), LampWidget::Color::Green, this);
         led->setObjectName(QString::fromLatin1(l.name));
         led->setGeometry(404, l.top, 57, kLedLabelHeight);
         ledLabels_.emplace(l.name, led);
@@ -254,9 +246,8 @@ void TForm1::connectButtons() {
     for (const auto& b : kButtons) {
         QPushButton* button = buttons_.at(b.name);
         if (b.click) {
-            connect(button, &QPushButton::clicked, this, [this, click = b.click] {
-                (desk_.get()->*click)();
-            });
+            connect(button, &QPushButton::clicked, this,
+                    [this, click = b.click] { (desk_.get()->*click)(); });
         }
     }
     auto* flash = static_cast<HoldButton*>(buttons_.at("Button25"));

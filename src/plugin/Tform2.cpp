@@ -1,12 +1,13 @@
 #include "Tform2.h"
 
-#include "LampWidget.h"
+#include "ArrowScrollBar.h"
 #include "KetraLogo.h"
+#include "LampWidget.h"
+#include "PanelFont.h"
 #include "SpectrumGraph.h"
 #include "UpDown.h"
 #include "VirtualKey.h"
 
-#include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,14 +18,6 @@
 namespace zrv {
 
 namespace {
-
-// "MS Sans Serif" is not found on Linux; the nearest sans font at the same pixel height.
-QFont panelFont(int pixelHeight) {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    return font;
-}
 
 QFrame* makeBevel(const char* name, QRect geometry, QWidget* parent) {
     auto* bevel = new QFrame(parent);
@@ -52,7 +45,7 @@ QLineEdit* makeEdit(const char* name, QRect geometry, const char* hint, QWidget*
 
 QScrollBar* makeScrollBar(const char* name, QRect geometry, int minimum, const char* hint,
                           QWidget* parent) {
-    auto* bar = new QScrollBar(Qt::Horizontal, parent);
+    auto* bar = new ArrowScrollBar(parent);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setGeometry(geometry);
     bar->setRange(minimum, 200);

@@ -1,6 +1,7 @@
 #include "HoldButton.h"
 #include "LampWidget.h"
 #include "LedLabelWidget.h"
+#include "PanelFont.h"
 #include "SegmentDisplay.h"
 #include "TForm1.h"
 #include "VirtualClock.h"
@@ -129,7 +130,7 @@ TEST_F(FrontPanelTest, WindowIsTheDesignedFixedBlackPanel) {
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(form.font().pixelSize(), 11);
+    EXPECT_EQ(form.font(), panelFont(11));
 }
 
 TEST_F(FrontPanelTest, EveryControlSitsWhereDesignedWithItsCaption) {

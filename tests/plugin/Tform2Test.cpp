@@ -1,9 +1,12 @@
 #include "Tform2.h"
+#include "PanelFont.h"
 #include "Raster.h"
 #include "SpectrumPicture.h"
 #include "UpDown.h"
 
 #include <QAbstractSlider>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,6 +159,37 @@ TEST_F(Tform2Test, ScrollBarsCallTheirChangeHandlersOnEveryMove) {
     EXPECT_EQ(left.at(0).at(0).toInt(), 1);
     EXPECT_EQ(left.at(1).at(0).toInt(), 150);
     EXPECT_EQ(left.at(1).at(1).toInt(), 6);
+}
+
+// Keyboard focus on a bar: Right and Down move it by +1, Left and Up by -1.
+TEST_F(Tform2Test, ScrollBarArrowKeysRunAsOnAPlatformScrollBar) {
+    auto* bar2 = control<QScrollBar>("ScrollBar2");
+    ASSERT_NE(bar2, nullptr);
+    bar2->setValue(100);
+    QSignalSpy left(&form, &Tform2::ScrollBar2Change);
+    const std::array<std::pair<Qt::Key, int>, 4> keys{
+        {{Qt::Key_Right, 101}, {Qt::Key_Down, 102}, {Qt::Key_Left, 101}, {Qt::Key_Up, 100}}};
+    for (const auto& [key, position] : keys) {
+        QTest::keyClick(bar2, key);
+        EXPECT_EQ(bar2->value(), position) << QKeySequence(key).toString().toStdString();
+    }
+    ASSERT_EQ(left.count(), 4);
+    EXPECT_EQ(left.at(0).at(0).toInt(), 101);
+}
+
+// The plug-in's panel and the desk's front panel share one font rule.
+TEST_F(Tform2Test, WindowAndEditsUseThePanelFont) {
+    EXPECT_EQ(form.font(), zrv::panelFont(11));
+    for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4"})
+        EXPECT_EQ(control(name)->font(), zrv::panelFont(13)) << name;
+    const QFont font = zrv::panelFont(11);
+    ASSERT_FALSE(font.families().isEmpty());
+    EXPECT_EQ(font.families().first(), "MS Sans Serif");
+    const QString shown = QFontInfo(font).family();
+    if (QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")))
+        EXPECT_EQ(shown, "MS Sans Serif");
+    else
+        EXPECT_TRUE(QFontDatabase::hasFamily(shown)) << shown.toStdString();
 }
 
 TEST_F(Tform2Test, TabOrderFollowsTheDesign) {
