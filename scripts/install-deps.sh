@@ -7,7 +7,7 @@ packages=(
     # toolchain
     g++ cmake ninja-build pkg-config
     # libraries
-    qt6-base-dev libgl-dev libpulse-dev libfftw3-dev libsndfile1-dev
+    qt6-base-dev libxcb1-dev libgl-dev libpulse-dev libfftw3-dev libsndfile1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     # DMX: the OLA client library, and olad for the rig (and the tests, which start their own)
     libola-dev ola

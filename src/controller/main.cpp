@@ -1,4 +1,5 @@
 #include "DeskCommandLine.h"
+#include "DisplayCheck.h"
 #include "SignalNotifier.h"
 #include "TForm1.h"
 
@@ -12,15 +13,6 @@
 #include <iostream>
 
 namespace {
-
-bool haveDisplay() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(name);
-        if (value && *value)
-            return true;
-    }
-    return false;
-}
 
 // ZRV_OLA_RPC_PORT points the desk at an olad on another port than its default 9010.
 std::uint16_t olaRpcPort() {
@@ -38,9 +30,8 @@ int main(int argc, char** argv) {
     auto options = zrv::DeskCommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
     if (const int status = zrv::DeskCommandLine::answer(options); status >= 0)
         return status;
-    if (!haveDisplay()) {
-        std::cerr << "zrvdesk: no display to open the panel on; on a machine without one, run "
-                     "it as 'xvfb-run zrvdesk'.\n";
+    if (const auto problem = zrv::displayProblem("zrvdesk")) {
+        std::cerr << "zrvdesk: " << *problem << "\n";
         return 1;
     }
 

@@ -1,5 +1,6 @@
 #include "AudioSource.h"
 #include "CommandLine.h"
+#include "DisplayCheck.h"
 #include "HostApplication.h"
 #include "SourceLister.h"
 #include "UserReport.h"
@@ -37,6 +38,11 @@ int main(int argc, char* argv[]) {
     auto audio = AudioSource::open(options, reportToUser);
     if (!audio.source) {
         reportToUser(audio.error);
+        return 1;
+    }
+
+    if (const auto problem = displayProblem("vishost")) {
+        reportToUser(*problem);
         return 1;
     }
 
