@@ -14,8 +14,9 @@ if [ "${1:-}" != "--measure" ]; then
         -DZRV_BUILD_TESTS=OFF >/dev/null
     cmake --build "$build" -j 2 --target zrvdesk zrvbeat vishost vis_ketra desk_tick_bench \
         track_gen detect_beats beat_score zrv_pa_probe
-    # The sound server, session bus and runtime directory come from the test runner.
-    exec "$root/scripts/with-test-services.sh" "$0" --measure
+    # The sound server, session bus and runtime directory come from the test runner; the
+    # system bus with RealtimeKit, where none runs, from with-rtkit.sh.
+    exec "$root/scripts/with-test-services.sh" "$root/scripts/with-rtkit.sh" "$0" --measure
 fi
 
 # ---- inside the private environment -------------------------------------------------------
@@ -145,6 +146,7 @@ step_run() { # label
     done
     set_speed 0
     stop_desk
+    grep -m 1 "the step timer runs" "$work/desk.out" | sed 's/^zrvdesk: //' >"$work/steps-$label.sched" || true
     : >"$work/steps-$label.periods"
     while read -r level first last; do
         awk -v from="$first" -v to="$last" -v level="$level" \
@@ -184,7 +186,8 @@ tick_cost=$("$bin/desk_tick_bench" --benchmark_min_time=0.3 --benchmark_format=c
     echo "(8 s worth, at least 20). A step period is the difference of two successive trace timestamps"
     echo "(CLOCK_MONOTONIC); error = period - table interval, deviation = |error|; the first two steps after"
     echo "a level change are dropped. The loaded run keeps CPU 1 busy with \`stress-ng --cpu 1 --taskset 1\`."
-    echo "Goal: median error under 0.3 ms at every level; p99 deviation under 2 ms under load."
+    echo "Goal: median error under 0.3 ms at every level; p99 deviation under 1 ms under load."
+    echo "The desk said: $(cat "$work/steps-idle.sched")"
     echo
     echo "### Idle"
     echo

@@ -151,7 +151,8 @@ constexpr int kLedLabelHeight = 17;
 TForm1::TForm1(OutputPort& port, std::uint32_t beatMessage, ReportSink report, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      timers_(report) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kCaption));
     setFixedSize(kClientWidth, kClientHeight);

@@ -7,11 +7,19 @@
 
 namespace zrv {
 
+QtTimerFactory::QtTimerFactory(std::function<void(const std::string&)> report)
+    : report_(std::move(report)) {}
+
 std::unique_ptr<Timer> QtTimerFactory::createTimer(TimerKind kind, int intervalMs,
                                                    std::function<void()> onTimer) {
     // The chase needs sub-millisecond steps, which Qt's millisecond timers cannot give.
-    if (kind == TimerKind::Step)
-        return std::make_unique<ThreadedStepTimer>(intervalMs, std::move(onTimer));
+    if (kind == TimerKind::Step) {
+        auto timer = std::make_unique<ThreadedStepTimer>(intervalMs, std::move(onTimer));
+        if (report_ && !schedulingTold_)
+            report_(timer->scheduling().sentence + ".");
+        schedulingTold_ = true;
+        return timer;
+    }
     return std::make_unique<QtTimer>(kind, intervalMs, std::move(onTimer));
 }
 

@@ -2,13 +2,23 @@
 
 #include "Timer.h"
 
+#include <functional>
+#include <string>
+
 namespace zrv {
 
 // Makes timers that tick in the event loop of the thread that creates them.
 class QtTimerFactory final : public TimerFactory {
 public:
+    // report, if given, hears once how the step timer's thread is scheduled.
+    explicit QtTimerFactory(std::function<void(const std::string&)> report = {});
+
     std::unique_ptr<Timer> createTimer(TimerKind kind, int intervalMs,
                                        std::function<void()> onTimer) override;
+
+private:
+    std::function<void(const std::string&)> report_;
+    bool schedulingTold_ = false;
 };
 
 } // namespace zrv

@@ -5,7 +5,9 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <future>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace zrv {
 
@@ -13,7 +15,10 @@ ThreadedStepTimer::ThreadedStepTimer(int intervalMs, std::function<void()> onTim
     : Timer(intervalMs), onTimer_(std::move(onTimer)) {
     // The tick runs on this thread: it must get the processor as soon as it is handed over.
     requestShortSlice();
-    waiter_ = std::thread([this] { wait(); });
+    std::promise<SchedulingGrant> granted;
+    auto grant = granted.get_future();
+    waiter_ = std::thread([this, &granted] { wait(granted); });
+    scheduling_ = grant.get();
 }
 
 ThreadedStepTimer::~ThreadedStepTimer() {
@@ -44,10 +49,15 @@ void ThreadedStepTimer::disarm() {
     wake_.notify_one();
 }
 
-void ThreadedStepTimer::wait() {
+void ThreadedStepTimer::wait(std::promise<SchedulingGrant>& granted) {
     // The default 50 us of timer slack would show in every step.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    requestShortSlice();
+    // A busy core delays an ordinary thread's wake-up by milliseconds; a real-time one runs
+    // at once.
+    SchedulingGrant grant = requestRealtime(::gettid());
+    if (!grant.realtime)
+        requestShortSlice();
+    granted.set_value(std::move(grant));
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return quit_ || deadline_.has_value(); });

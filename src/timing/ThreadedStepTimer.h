@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RealtimeKit.h"
 #include "Timer.h"
 
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -23,18 +25,22 @@ public:
     ThreadedStepTimer(int intervalMs, std::function<void()> onTimer);
     ~ThreadedStepTimer() override;
 
+    // How the waiting thread is scheduled, decided when the timer was made.
+    const SchedulingGrant& scheduling() const { return scheduling_; }
+
 private:
     using Clock = std::chrono::steady_clock;
 
     void restartPeriod() override { armFrom(Clock::now()); }
     void disarm() override;
     void armFrom(Clock::time_point from);
-    void wait();
+    void wait(std::promise<SchedulingGrant>& granted);
     void fire(std::uint64_t generation, Clock::time_point due);
 
     // Owner-thread state.
     std::function<void()> onTimer_;
     QObject receiver_; // ticks are delivered through its thread's event loop
+    SchedulingGrant scheduling_;
 
     // Shared with the waiting thread.
     std::mutex mutex_;

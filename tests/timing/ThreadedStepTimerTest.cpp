@@ -1,4 +1,5 @@
 #include "ThreadedStepTimer.h"
+#include "QtTimerFactory.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -66,10 +69,24 @@ TEST(ThreadedStepTimerTest, AHandlerThatStopsTheTimerGetsNoMoreTicks) {
     EXPECT_FALSE(timer->enabled());
 }
 
+// No system bus here (main points it at nothing): the fallback is taken and told once,
+// however many step timers the factory makes.
+TEST(ThreadedStepTimerTest, WithoutRealtimeKitTheShortSliceIsUsedAndToldOnce) {
+    std::vector<std::string> told;
+    QtTimerFactory factory([&](const std::string& sentence) { told.push_back(sentence); });
+    const auto first = factory.createTimer(TimerKind::Step, 5, [] {});
+    const auto second = factory.createTimer(TimerKind::Step, 5, [] {});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("short time slice (no system bus"), std::string::npos) << told[0];
+    EXPECT_FALSE(static_cast<ThreadedStepTimer&>(*first).scheduling().realtime);
+}
+
 } // namespace
 } // namespace zrv
 
 int main(int argc, char** argv) {
+    // Whatever the machine runs, these tests see no RealtimeKit.
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/zrv-no-system-bus", 1);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
