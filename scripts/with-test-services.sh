@@ -9,6 +9,9 @@ export XDG_RUNTIME_DIR=$runtime
 export QT_QPA_PLATFORM=offscreen
 export PULSE_RUNTIME_PATH=$runtime/pulse
 export HOME=${HOME:-$runtime}
+# Sanitizer builds: known third-party leaks only, so a leak of ours still fails.
+scripts=$(cd "$(dirname "$0")" && pwd)
+export LSAN_OPTIONS="suppressions=$scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 cleanup() {
     if [ -n "${pulse_pid:-}" ]; then kill "$pulse_pid" 2>/dev/null || true; wait "$pulse_pid" 2>/dev/null || true; fi
