@@ -81,7 +81,7 @@ start_gui() {
             sleep 0.05
         done
         kill -0 "$pid" 2>/dev/null && break
-        grep -q "could not connect to display" "$outfile" || break
+        grep -q -e "could not connect to display" -e "does not answer" "$outfile" || break
         log "the virtual display refused a connection; starting the program again"
         sleep 0.5
     done
