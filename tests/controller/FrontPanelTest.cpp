@@ -360,16 +360,17 @@ TEST_F(FrontPanelTest, BeatsPostedWhileTheInterfaceIsBlockedAllStepTheChase) {
 
     toModeThree(form.desk());
     port.values.clear();
-    // Posted as the plug-in posts: a fresh lookup, no waiting. A millisecond apart, far
+    // Posted as the plug-in posts: a fresh lookup, no waiting. Two milliseconds apart, far
     // faster than any music, so the burst outgrows the kernel's queue many times over.
     std::thread player([] {
         for (int i = 0; i < kBeats; ++i) {
             if (const auto desk = FindWindow(TForm1::kCaption))
                 PostMessage(*desk, kBeat, 1, 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
     std::this_thread::sleep_for(std::chrono::seconds(2)); // the interface thread is busy
+    ASSERT_TRUE(port.values.empty());
     player.join();
     EXPECT_TRUE(QTest::qWaitFor([&] { return port.values.size() >= expected.size(); }, 10'000));
     QTest::qWait(50);

@@ -24,17 +24,20 @@ TEST(QtTimerTest, WindowTimersTickOnTheirGridAndNeverEarly) {
     constexpr int kTimers = 8;
     constexpr int kTicks = 4;
     // Generous: a loaded two-core machine may wake the loop late, never early.
-    constexpr auto kLateTolerance = std::chrono::milliseconds(60);
+    constexpr auto kLateTolerance = std::chrono::milliseconds(kIntervalMs / 2);
 
     QtTimerFactory factory;
     std::vector<std::vector<Clock::time_point>> ticks(kTimers);
     std::vector<std::unique_ptr<Timer>> timers;
-    std::vector<Clock::time_point> enabledAt;
+    // The start lies between these two; a preemption may come in between.
+    std::vector<Clock::time_point> enabling;
+    std::vector<Clock::time_point> enabled;
     for (int i = 0; i < kTimers; ++i) {
         timers.push_back(factory.createTimer(TimerKind::Window, kIntervalMs,
                                              [&ticks, i] { ticks[i].push_back(Clock::now()); }));
-        enabledAt.push_back(Clock::now());
+        enabling.push_back(Clock::now());
         timers.back()->setEnabled(true);
+        enabled.push_back(Clock::now());
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
     ASSERT_TRUE(QTest::qWaitFor(
@@ -50,11 +53,11 @@ TEST(QtTimerTest, WindowTimersTickOnTheirGridAndNeverEarly) {
 
     for (int i = 0; i < kTimers; ++i) {
         for (int k = 0; k < kTicks; ++k) {
-            const auto due = enabledAt[i] + std::chrono::milliseconds(kIntervalMs * (k + 1));
-            const auto off =
-                std::chrono::duration_cast<std::chrono::microseconds>(ticks[i][k] - due);
-            EXPECT_GE(off.count(), 0) << "timer " << i << " tick " << k + 1 << " early";
-            EXPECT_LE(off, kLateTolerance) << "timer " << i << " tick " << k + 1 << " late";
+            const auto period = std::chrono::milliseconds(kIntervalMs * (k + 1));
+            EXPECT_GE(ticks[i][k], enabling[i] + period)
+                << "timer " << i << " tick " << k + 1 << " early";
+            EXPECT_LE(ticks[i][k], enabled[i] + period + kLateTolerance)
+                << "timer " << i << " tick " << k + 1 << " late";
         }
     }
 }

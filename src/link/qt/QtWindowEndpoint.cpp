@@ -1,5 +1,7 @@
 #include "QtWindowEndpoint.h"
 
+#include "ShortSlice.h"
+
 #include <QMetaObject>
 
 #include <array>
@@ -49,6 +51,8 @@ void QtWindowEndpoint::drain() {
     // The kernel keeps only a handful of datagrams per socket (net.unix.max_dgram_qlen) and
     // the senders never wait, so the socket is emptied here at once, whatever the owner's
     // thread is doing, into that thread's unbounded event queue.
+    // Woken by a datagram, it must run at once even with both cores busy.
+    requestShortSlice();
     std::array<pollfd, 2> watched{pollfd{endpoint_.fd(), POLLIN, 0},
                                   pollfd{stop_.get(), POLLIN, 0}};
     for (;;) {
