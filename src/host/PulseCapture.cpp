@@ -4,6 +4,7 @@
 #include <pulse/error.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
+#include <pulse/timeval.h>
 
 #include <cstdio>
 #include <utility>
@@ -18,6 +19,8 @@ constexpr std::size_t kFrameBytes = sizeof(float) * PulseCapture::kChannels;
 // The latency is measured once a second; the first figure is reported then, once the
 // stream has settled.
 constexpr std::int64_t kFramesPerLatency = PulseCapture::kSampleRate;
+constexpr std::size_t kSilenceFrames = 4096;
+constexpr pa_usec_t kRetryIntervalUs = 1'000'000;
 } // namespace
 
 PulseCapture::OpenResult PulseCapture::open(const std::string& source, Report report) {
@@ -36,17 +39,12 @@ PulseCapture::~PulseCapture() {
     if (!loop_)
         return;
     pa_threaded_mainloop_lock(loop_);
-    if (stream_) {
-        pa_stream_set_read_callback(stream_, nullptr, nullptr);
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
+    if (retry_) {
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+        api->time_free(retry_);
+        retry_ = nullptr;
     }
-    if (context_) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-    }
+    dropConnection();
     pa_threaded_mainloop_unlock(loop_);
     pa_threaded_mainloop_stop(loop_);
     pa_threaded_mainloop_free(loop_);
@@ -57,17 +55,55 @@ std::string PulseCapture::failure(int error) const {
            (error == PA_ERR_CONNECTIONREFUSED ? " (is a sound server running?)." : ".");
 }
 
+bool PulseCapture::connectContext() {
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "vishost");
+    if (!context_)
+        return false;
+    pa_context_set_state_callback(
+        context_, [](pa_context*, void* self) { onStateChange(self); }, this);
+    // Reaching again what was there must not start a server of its own.
+    const auto flags = started_ ? PA_CONTEXT_NOAUTOSPAWN : PA_CONTEXT_NOFLAGS;
+    return pa_context_connect(context_, nullptr, flags, nullptr) >= 0;
+}
+
+bool PulseCapture::connectStream() {
+    stream_ = pa_stream_new(context_, "Spectrum", &kSpec, nullptr);
+    if (!stream_)
+        return false;
+    const auto fragment = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentMs * 1000, &kSpec));
+    const pa_buffer_attr attr{static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
+                              static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
+                              fragment};
+    pa_stream_set_state_callback(
+        stream_, [](pa_stream*, void* self) { onStateChange(self); }, this);
+    pa_stream_set_read_callback(stream_, onRead, this);
+    const auto flags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    return pa_stream_connect_record(stream_, source_.c_str(), &attr, flags) >= 0;
+}
+
+void PulseCapture::dropConnection() {
+    if (stream_) {
+        pa_stream_set_read_callback(stream_, nullptr, nullptr);
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+    }
+    if (context_) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        context_ = nullptr;
+    }
+}
+
 std::string PulseCapture::start() {
     loop_ = pa_threaded_mainloop_new();
     if (!loop_)
         return failure(PA_ERR_INTERNAL);
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "vishost");
-    if (!context_)
-        return failure(PA_ERR_INTERNAL);
-    pa_context_set_state_callback(
-        context_, [](pa_context*, void* self) { onStateChange(self); }, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0)
-        return failure(pa_context_errno(context_));
+    if (!connectContext())
+        return failure(context_ ? pa_context_errno(context_) : PA_ERR_INTERNAL);
 
     pa_threaded_mainloop_lock(loop_);
     if (pa_threaded_mainloop_start(loop_) < 0) {
@@ -75,26 +111,8 @@ std::string PulseCapture::start() {
         return failure(PA_ERR_INTERNAL);
     }
     std::string error;
-    if (!waitUntilReady()) {
+    if (!waitUntilReady() || !connectStream() || !waitUntilReady())
         error = failure(pa_context_errno(context_));
-    } else {
-        stream_ = pa_stream_new(context_, "Spectrum", &kSpec, nullptr);
-        const auto fragment =
-            static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentMs * 1000, &kSpec));
-        const pa_buffer_attr attr{static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
-                                  static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
-                                  fragment};
-        if (stream_) {
-            pa_stream_set_state_callback(
-                stream_, [](pa_stream*, void* self) { onStateChange(self); }, this);
-            pa_stream_set_read_callback(stream_, onRead, this);
-        }
-        const auto flags = static_cast<pa_stream_flags_t>(
-            PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
-        if (!stream_ || pa_stream_connect_record(stream_, source_.c_str(), &attr, flags) < 0 ||
-            !waitUntilReady())
-            error = failure(pa_context_errno(context_));
-    }
     started_ = error.empty();
     pa_threaded_mainloop_unlock(loop_);
     return error;
@@ -120,17 +138,62 @@ bool PulseCapture::waitUntilReady() {
 
 void PulseCapture::onStateChange(void* self) {
     auto& capture = *static_cast<PulseCapture*>(self);
-    // Wakes start(); once running, a failed stream or server is told once.
+    // Wakes start(); once running, the capture looks after itself.
     pa_threaded_mainloop_signal(capture.loop_, 0);
-    const bool contextGood = PA_CONTEXT_IS_GOOD(pa_context_get_state(capture.context_));
-    const bool streamGood =
-        !capture.stream_ || PA_STREAM_IS_GOOD(pa_stream_get_state(capture.stream_));
-    if (capture.started_ && !capture.lost_ && (!contextGood || !streamGood)) {
-        capture.lost_ = true;
-        capture.report_("Lost the sound source " + capture.source_ + " (" +
-                        pa_strerror(pa_context_errno(capture.context_)) +
-                        "); the spectrum stays silent.");
+    if (capture.started_)
+        capture.follow();
+}
+
+void PulseCapture::follow() {
+    const bool contextGood = context_ && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
+    const bool streamGood = !stream_ || PA_STREAM_IS_GOOD(pa_stream_get_state(stream_));
+    if (!contextGood || !streamGood) {
+        if (!lost_) {
+            lost_ = true;
+            report_("Lost the sound source " + source_ + " (" +
+                    pa_strerror(context_ ? pa_context_errno(context_) : PA_ERR_INTERNAL) +
+                    "); vishost listens again as soon as it is back.");
+            // The last sound must not stand still in the spectrum while nothing comes.
+            take(nullptr, kSilenceFrames);
+        }
+        scheduleReconnect();
+        return;
     }
+    if (!lost_ || pa_context_get_state(context_) != PA_CONTEXT_READY)
+        return;
+    if (!stream_) {
+        if (!connectStream())
+            scheduleReconnect();
+        return;
+    }
+    if (pa_stream_get_state(stream_) == PA_STREAM_READY) {
+        lost_ = false;
+        report_("Listening to " + source_ + " again.");
+    }
+}
+
+void PulseCapture::scheduleReconnect() {
+    if (retry_)
+        return;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    timeval at{};
+    pa_timeval_add(pa_gettimeofday(&at), kRetryIntervalUs);
+    retry_ = api->time_new(
+        api, &at,
+        [](pa_mainloop_api* loopApi, pa_time_event* event, const timeval*, void* self) {
+            auto& capture = *static_cast<PulseCapture*>(self);
+            loopApi->time_free(event);
+            capture.retry_ = nullptr;
+            capture.reconnect();
+        },
+        this);
+}
+
+void PulseCapture::reconnect() {
+    // A fresh connection each time: the old context may be dead even when only the source went.
+    dropConnection();
+    if (!connectContext())
+        scheduleReconnect();
 }
 
 void PulseCapture::onRead(pa_stream* stream, std::size_t, void* self) {
@@ -162,7 +225,7 @@ void PulseCapture::take(const float* interleaved, std::size_t frames) {
 void PulseCapture::measureLatency() {
     pa_usec_t latency = 0;
     int negative = 0;
-    if (pa_stream_get_latency(stream_, &latency, &negative) < 0)
+    if (!stream_ || pa_stream_get_latency(stream_, &latency, &negative) < 0)
         return;
     latencyUs_ = negative ? 0 : static_cast<std::int64_t>(latency);
     if (!std::exchange(reported_, true)) {

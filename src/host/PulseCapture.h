@@ -12,6 +12,7 @@
 struct pa_context;
 struct pa_stream;
 struct pa_threaded_mainloop;
+struct pa_time_event;
 
 namespace zrv {
 
@@ -19,6 +20,8 @@ namespace zrv {
 // of the default output, i.e. whatever the PC is playing. Small fragments keep the newest
 // samples only a few milliseconds behind the speakers. The samples are taken in the client
 // library's own thread as they arrive, so a fragment costs one wake-up, not two.
+// When the server or the source goes away that is told once, the spectrum falls silent,
+// and a new connection is tried every second until capture goes on by itself.
 class PulseCapture final : public AudioFeed {
 public:
     static constexpr const char* kDefaultMonitor = "@DEFAULT_MONITOR@";
@@ -51,6 +54,14 @@ private:
     std::string failure(int error) const;
     bool waitUntilReady(); // with the loop locked
 
+    // In the client library's thread, with the loop locked.
+    bool connectContext();
+    bool connectStream();
+    void dropConnection();
+    void follow(); // after a state change once started: lost, reconnecting, back
+    void scheduleReconnect();
+    void reconnect();
+
     static void onStateChange(void* self);
     static void onRead(pa_stream* stream, std::size_t bytes, void* self);
     void take(const float* interleaved, std::size_t frames); // null: silence
@@ -70,6 +81,7 @@ private:
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
+    pa_time_event* retry_ = nullptr;
 };
 
 } // namespace zrv
