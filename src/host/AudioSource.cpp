@@ -60,8 +60,8 @@ AudioSource::OpenResult AudioSource::open(const HostOptions& options, const Repo
     case HostOptions::Audio::Play:
         if (auto error = nothingPlayable(options.tracks); !error.empty())
             return {nullptr, std::move(error)};
-        source->player_ = std::make_unique<FilePlayer>(Playlist(options.tracks),
-                                                       std::make_unique<PulseOutput>(), report);
+        source->player_ = std::make_unique<FilePlayer>(
+            Playlist(options.tracks), std::make_unique<PulseOutput>(report), report);
         source->description_ = "playing " + std::to_string(options.tracks.size()) + " track(s)";
         break;
     }

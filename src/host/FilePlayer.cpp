@@ -6,14 +6,50 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace zrv {
 
 namespace {
 
-constexpr std::size_t kChunkFrames = 512;
+// A chunk is a span of time, not of frames: at a very low sample rate a fixed frame count
+// would keep the worker away from commands (and from quitting) for minutes.
+constexpr std::int64_t kChunkUs = 11'600; // 512 frames at 44.1 kHz
+constexpr std::size_t kMaxChunkFrames = 8192;
 constexpr std::size_t kRingFrames = 1 << 17;
+// How far an endless track may be sought: far enough for anyone, short of overflowing any
+// frame or microsecond count.
+constexpr std::int64_t kEndlessSeekLimitUs = std::int64_t{366} * 24 * 3600 * 1'000'000;
+
+constexpr std::int64_t kMaxUs = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMinUs = std::numeric_limits<std::int64_t>::min();
+
+// Remotes may send any offset; sums stick at the ends instead of wrapping.
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? kMaxUs : kMinUs;
+    return sum;
+}
+
+std::size_t chunkFrames(int sampleRate) {
+    const std::int64_t frames = std::int64_t{sampleRate} * kChunkUs / 1'000'000;
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(frames, 1, kMaxChunkFrames));
+}
+
+// The frame at a point of the track: past the end is the end, before the start the start.
+std::int64_t seekTarget(std::int64_t targetUs, const SampleStream& stream) {
+    const std::int64_t rate = stream.sampleRate();
+    const std::int64_t length = stream.lengthFrames();
+    const std::int64_t limitUs = length == SampleStream::kEndless
+                                     ? kEndlessSeekLimitUs
+                                     : length / rate * 1'000'000 + length % rate * 1'000'000 / rate;
+    const std::int64_t us = std::clamp<std::int64_t>(targetUs, 0, limitUs);
+    const std::int64_t frame = us / 1'000'000 * rate + us % 1'000'000 * rate / 1'000'000;
+    return length == SampleStream::kEndless ? frame : std::min(frame, length);
+}
 
 struct Opened {
     std::unique_ptr<SampleStream> stream;
@@ -39,6 +75,12 @@ FilePlayer::~FilePlayer() {
         quit_ = true;
     }
     wake_.notify_all();
+    {
+        // The worker may be waiting on the sound device; it must not hold up the close.
+        const std::lock_guard lock(outputSwap_);
+        if (output_)
+            output_->interrupt();
+    }
     if (worker_.joinable())
         worker_.join();
 }
@@ -100,7 +142,7 @@ void FilePlayer::previous() {
 
 void FilePlayer::seek(std::int64_t offsetUs) {
     const std::lock_guard lock(mutex_);
-    pendingSeekUs_ += offsetUs;
+    pendingSeekUs_ = saturatingAdd(pendingSeekUs_, offsetUs);
     wake_.notify_all();
 }
 
@@ -120,6 +162,8 @@ double FilePlayer::volume() const {
 }
 
 void FilePlayer::setVolume(double volume) {
+    if (std::isnan(volume))
+        return;
     const std::lock_guard lock(mutex_);
     volume_ = std::clamp(volume, 0.0, 1.0);
 }
@@ -146,7 +190,9 @@ void FilePlayer::fallBackToSilence(const std::string& reason) {
         report_("No sound server to play to (" + reason +
                 "); vishost plays silently in real time.");
     silent_ = true;
-    output_ = std::make_unique<SilentOutput>();
+    auto silent = std::make_unique<SilentOutput>();
+    const std::lock_guard lock(outputSwap_);
+    output_ = std::move(silent);
 }
 
 void FilePlayer::useFormat(const SampleStream& stream) {
@@ -168,9 +214,18 @@ std::unique_ptr<SampleStream> FilePlayer::openPlayable(std::unique_lock<std::mut
         const Track track = playlist_.current();
         lock.unlock();
         Opened opened = openTrack(track);
+        if (opened.stream) {
+            const std::string problem = output_ ? output_->unplayable(opened.stream->sampleRate(),
+                                                                      opened.stream->channels())
+                                                : std::string();
+            if (!problem.empty()) {
+                report_("Cannot play " + track.path + ": " + problem + ".");
+                opened.stream.reset();
+            }
+        }
         if (opened.stream)
             useFormat(*opened.stream);
-        else
+        else if (!opened.error.empty())
             report_(opened.error);
         lock.lock();
         if (opened.stream)
@@ -182,8 +237,9 @@ std::unique_ptr<SampleStream> FilePlayer::openPlayable(std::unique_lock<std::mut
 
 std::size_t FilePlayer::playChunk(std::unique_lock<std::mutex>& lock, SampleStream& stream) {
     const auto channels = static_cast<std::size_t>(stream.channels());
-    std::vector<float> interleaved(kChunkFrames * channels);
-    std::vector<float> mono(kChunkFrames);
+    const std::size_t wanted = chunkFrames(stream.sampleRate());
+    std::vector<float> interleaved(wanted * channels);
+    std::vector<float> mono(wanted);
     const double volume = volume_;
     lock.unlock();
 
@@ -210,8 +266,8 @@ std::size_t FilePlayer::playChunk(std::unique_lock<std::mutex>& lock, SampleStre
         output_->write(interleaved);
     }
     const std::int64_t latencyUs = output_->latencyUs();
-    const std::int64_t heardInTrack =
-        std::max<std::int64_t>(0, stream.positionFrames() - latencyUs * stream.sampleRate() / 1'000'000);
+    const std::int64_t heardInTrack = std::max<std::int64_t>(
+        0, stream.positionFrames() - latencyUs * stream.sampleRate() / 1'000'000);
 
     lock.lock();
     clock_.wrote(ring_.totalFrames(), latencyUs, nowUs(), stream.sampleRate());
@@ -254,11 +310,7 @@ void FilePlayer::run() {
             positionUs_ = 0;
         }
         if (pendingSeekUs_ != 0) {
-            const std::int64_t target =
-                (positionUs_ + pendingSeekUs_) * stream->sampleRate() / 1'000'000;
-            const std::int64_t length = stream->lengthFrames();
-            stream->seek(length == SampleStream::kEndless ? std::max<std::int64_t>(0, target)
-                                                          : std::clamp<std::int64_t>(target, 0, length));
+            stream->seek(seekTarget(saturatingAdd(positionUs_, pendingSeekUs_), *stream));
             pendingSeekUs_ = 0;
             output_->flush();
         }

@@ -67,7 +67,8 @@ private:
     std::size_t playChunk(std::unique_lock<std::mutex>& lock, SampleStream& stream);
 
     Report report_;
-    std::unique_ptr<AudioOutput> output_; // worker thread only
+    std::unique_ptr<AudioOutput> output_; // used by the worker thread only
+    std::mutex outputSwap_;               // held to replace output_, and to interrupt it
     bool silent_ = false;                 // worker thread only
     RingBuffer ring_;
     std::atomic<int> sampleRate_{44100};

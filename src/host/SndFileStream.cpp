@@ -13,7 +13,9 @@ namespace zrv {
 SndFileStream::OpenResult SndFileStream::open(const std::string& path) {
     // Opening the descriptor ourselves tells a missing or unreadable file apart from
     // one whose format libsndfile does not know.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO or a device named as a track cannot hold the player (and a
+    // quit) in open() until someone writes to it; only regular files are read anyway.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return {nullptr, "Cannot play " + path + ": " + std::strerror(errno) + "."};
     struct stat info {};
@@ -21,6 +23,7 @@ SndFileStream::OpenResult SndFileStream::open(const std::string& path) {
         ::close(fd);
         return {nullptr, "Cannot play " + path + ": it is not a regular file."};
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     SF_INFO format{};
     SNDFILE* file = sf_open_fd(fd, SFM_READ, &format, SF_TRUE);
     if (!file) {
@@ -43,10 +46,13 @@ SndFileStream::SndFileStream(sf_private_tag* file, int sampleRate, int channels,
                              std::int64_t frames)
     : file_(file), sampleRate_(sampleRate), channels_(channels), frames_(frames) {}
 
-SndFileStream::~SndFileStream() { sf_close(file_); }
+SndFileStream::~SndFileStream() {
+    sf_close(file_);
+}
 
 std::size_t SndFileStream::read(std::span<float> interleaved) {
-    const auto wanted = static_cast<sf_count_t>(interleaved.size() / static_cast<std::size_t>(channels_));
+    const auto wanted =
+        static_cast<sf_count_t>(interleaved.size() / static_cast<std::size_t>(channels_));
     const sf_count_t got = sf_readf_float(file_, interleaved.data(), wanted);
     const auto frames = static_cast<std::size_t>(std::max<sf_count_t>(got, 0));
     position_ += static_cast<std::int64_t>(frames);

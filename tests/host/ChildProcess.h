@@ -14,7 +14,8 @@ class ChildProcess {
 public:
     // environment entries override or (with an empty value) remove the test's own.
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::map<std::string, std::string>& environment, const std::string& errFile);
+                 const std::map<std::string, std::string>& environment, const std::string& errFile,
+                 const std::string& outFile = "/dev/null");
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
