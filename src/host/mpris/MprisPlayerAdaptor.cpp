@@ -1,6 +1,7 @@
 #include "MprisPlayerAdaptor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace zrv {
@@ -24,6 +25,9 @@ QString MprisPlayerAdaptor::statusName(MediaTransport::Status status) {
 }
 
 void MprisPlayerAdaptor::setVolume(double volume) {
+    // NaN has no place between silent and full; the old volume stays.
+    if (std::isnan(volume))
+        return;
     // Remotes may ask for more than full or less than silent; the transport knows 0..1 only.
     transport_.setVolume(std::clamp(volume, 0.0, 1.0));
     changed_();

@@ -5,6 +5,7 @@
 #include <QDBusArgument>
 #include <QDBusObjectPath>
 
+#include <limits>
 #include <vector>
 
 namespace zrv::test {
@@ -92,13 +93,15 @@ TEST_F(MprisServiceFixture, PropertiesDescribeAControllablePlayer) {
 }
 
 TEST_F(MprisServiceFixture, VolumeIsWrittenWithinSilentAndFull) {
-    for (const auto& [asked, set] :
-         {std::pair{0.3, 0.3}, std::pair{1.7, 1.0}, std::pair{-0.2, 0.0}}) {
+    for (const auto& [asked, set] : {std::pair{0.3, 0.3}, std::pair{1.7, 1.0}, std::pair{-0.2, 0.0},
+                                     std::pair{std::numeric_limits<double>::quiet_NaN(), 0.0}}) {
         SCOPED_TRACE(asked);
         const QDBusMessage reply = setPlayerProperty(QStringLiteral("Volume"), asked);
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         EXPECT_DOUBLE_EQ(transport.volume(), set);
+        EXPECT_DOUBLE_EQ(playerProperty(QStringLiteral("Volume")).toDouble(), set);
     }
+    EXPECT_FALSE(transport.calls().contains(QStringLiteral("volume nan")));
 }
 
 TEST_F(MprisServiceFixture, WatchersHearOfStatusAndVolumeChanges) {
