@@ -8,7 +8,9 @@ namespace zrv {
 FramePacer::FramePacer(FrameScheduler& scheduler, std::function<int()> renderFrame)
     : scheduler_(scheduler), renderFrame_(std::move(renderFrame)) {}
 
-FramePacer::~FramePacer() { stop(); }
+FramePacer::~FramePacer() {
+    stop();
+}
 
 void FramePacer::start() {
     if (running_)
@@ -28,7 +30,7 @@ void FramePacer::runFrame() {
     if (!running_)
         return;
     const std::int64_t frameStartUs = scheduler_.nowUs();
-    const int delayMs = renderFrame_();
+    const int delayMs = std::max(renderFrame_(), kMinDelayMs);
     if (!running_)
         return;
     const std::int64_t dueUs = frameStartUs + std::int64_t{delayMs} * 1000;

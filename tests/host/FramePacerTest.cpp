@@ -34,7 +34,7 @@ TEST_F(FramePacerTest, FollowsAChangedDelayFromTheFrameThatReportedIt) {
     clock.advanceMs(50); // frames at 0, 25 and 50, each asking for 25 ms
     delayMs = 60;        // the frame at 75 asks for 60 ms
     clock.advanceMs(201);
-    delayMs = 100;       // from the frame at 255 on
+    delayMs = 100; // from the frame at 255 on
     clock.advanceMs(300);
     EXPECT_EQ(startsMs, (std::vector<std::int64_t>{0, 25, 50, 75, 135, 195, 255, 355, 455}));
 }
@@ -66,6 +66,26 @@ TEST_F(FramePacerTest, AFrameMayStopThePacer) {
     stopping->start();
     clock.advanceMs(100);
     EXPECT_EQ(frames, 3);
+}
+
+TEST_F(FramePacerTest, ADelayOfZeroOrLessIsPacedAtASaneMinimumInsteadOfSpinning) {
+    for (const int asked : {0, -1, -40}) {
+        SCOPED_TRACE(asked);
+        const std::int64_t startMs = clock.nowUs() / 1000;
+        std::vector<std::int64_t> starts;
+        std::unique_ptr<FramePacer> pacing;
+        pacing = std::make_unique<FramePacer>(scheduler, [&] {
+            starts.push_back(scheduler.nowUs() / 1000 - startMs);
+            if (starts.size() == 50) // a spinning pacer would never let the clock move on
+                pacing->stop();
+            return asked;
+        });
+        pacing->start();
+        clock.advanceMs(3 * FramePacer::kMinDelayMs);
+        pacing->stop();
+        const std::int64_t step = FramePacer::kMinDelayMs;
+        EXPECT_EQ(starts, (std::vector<std::int64_t>{0, step, 2 * step, 3 * step}));
+    }
 }
 
 } // namespace
