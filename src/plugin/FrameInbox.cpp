@@ -11,6 +11,9 @@ void FrameInbox::post(const Frame& frame) {
     {
         const std::lock_guard lock(mutex_);
         wake = pending_.empty();
+        // Frames the panel has not come to are stale by now; the newest count.
+        if (pending_.size() == kKeptFrames)
+            pending_.erase(pending_.begin());
         pending_.push_back(frame);
     }
     // One wake-up per batch; the slot is named so nothing of ours rides in Qt's queue.
