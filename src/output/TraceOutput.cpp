@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cassert>
-#include <cstdio>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -49,24 +49,46 @@ TraceOutput::TraceOutput(const std::string& path, ReportSink report)
 
 TraceOutput::TraceOutput(const std::string& path, ReportSink report, MicrosecondClock clock)
     : path_(path), report_(std::move(report)), clock_(std::move(clock)) {
-    fd_.reset(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-    if (!fd_) {
-        report_("The port trace is not written: cannot open " + path_ + " (" +
-                std::strerror(errno) + "); choose a writable file with --output trace:PATH.");
+    if (open()) {
+        return;
     }
+    if (errno == ENXIO) {
+        waitingForReader_ = true;
+        report_("The port trace " + path_ +
+                " is a FIFO with no reader; port writes are not traced until a reader opens it.");
+        return;
+    }
+    report_("The port trace is not written: cannot open " + path_ + " (" + std::strerror(errno) +
+            "); choose a writable file with --output trace:PATH.");
+}
+
+bool TraceOutput::open() {
+    // Never wait on the trace: opening a FIFO without a reader fails at once (ENXIO)
+    // instead of blocking, and a reader that stops reading costs lines, not the lights.
+    fd_.reset(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644));
+    return fd_.valid();
 }
 
 void TraceOutput::PortOut(std::uint16_t port, std::uint8_t value) {
-    if (!fd_) {
+    if (!fd_ && !(waitingForReader_ && open())) {
         return;
     }
     std::array<char, 64> line{};
-    const int length = std::snprintf(line.data(), line.size(), "%lld %u %u\n",
-                                     static_cast<long long>(clock_()),
-                                     static_cast<unsigned>(port), static_cast<unsigned>(value));
+    const int length =
+        std::snprintf(line.data(), line.size(), "%lld %u %u\n", static_cast<long long>(clock_()),
+                      static_cast<unsigned>(port), static_cast<unsigned>(value));
     assert(length > 0 && static_cast<std::size_t>(length) < line.size());
     const auto size = static_cast<std::size_t>(length);
     const ssize_t written = writeWithoutSigpipe(fd_.get(), line.data(), size);
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        // A line is shorter than PIPE_BUF, so it went whole or not at all.
+        if (!lagReported_) {
+            lagReported_ = true;
+            report_("The reader of the port trace " + path_ +
+                    " does not keep up; trace lines are dropped rather than hold up the lights.");
+        }
+        return;
+    }
     if (written != static_cast<ssize_t>(size) && !writeFailureReported_) {
         writeFailureReported_ = true;
         const std::string reason = written < 0 ? std::strerror(errno) : "short write";

@@ -13,7 +13,9 @@ namespace zrv {
 // Logs every port write as one line "<monotonic microseconds> <port> <value>", written
 // with a single write(2) so a reader on a FIFO sees each line the moment it happens and
 // lines from one write never interleave with another writer's.
-// If the file cannot be opened that is reported once and writes are dropped.
+// If the file cannot be opened that is reported once and writes are dropped. The desk
+// never waits on the trace: a FIFO without a reader is told once and opened as soon as a
+// reader is there; lines a lagging reader has no room for are dropped, told once.
 class TraceOutput final : public OutputPort {
 public:
     using MicrosecondClock = std::function<std::int64_t()>;
@@ -29,10 +31,14 @@ public:
     static std::int64_t monotonicMicroseconds();
 
 private:
+    bool open();
+
     std::string path_;
     ReportSink report_;
     MicrosecondClock clock_;
     UniqueFd fd_;
+    bool waitingForReader_ = false;
+    bool lagReported_ = false;
     bool writeFailureReported_ = false;
 };
 

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -98,19 +103,24 @@ TEST(TraceOutput, FeedsAReaderOnAFifo) {
     const std::string path = dir.file("fifo");
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     std::string received;
-    std::thread reader([&] {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        char buffer[256];
-        ssize_t n;
-        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
-            received.append(buffer, static_cast<std::size_t>(n));
-        }
-        ::close(fd);
-    });
+    // The reader is there first: the trace never waits for one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::thread reader;
     std::int64_t now = 5;
     {
         TraceOutput trace(
             path, [](const std::string&) {}, [&now] { return now++; });
+        // Reads until the trace closes its end.
+        reader = std::thread([&] {
+            ::fcntl(fd, F_SETFL, 0);
+            char buffer[256];
+            ssize_t n;
+            while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+                received.append(buffer, static_cast<std::size_t>(n));
+            }
+            ::close(fd);
+        });
         trace.PortOut(kLightPort, 1);
         trace.PortOut(kLightPort, 128);
     }
@@ -150,6 +160,91 @@ TEST(TraceOutput, UnopenableFileIsReportedOnceAndBehavesAsNone) {
     ASSERT_EQ(reports.lines.size(), 1u);
     EXPECT_NE(reports.lines.front().find(path), std::string::npos);
     EXPECT_NE(reports.lines.front().find(std::strerror(ENOENT)), std::string::npos);
+}
+
+// Runs what may block on a thread of its own; if it is still blocked at the deadline,
+// unblock() gets it going so the test can fail instead of hang.
+template <typename Work, typename Unblock>
+bool finishesWithin(std::chrono::milliseconds deadline, Work work, Unblock unblock) {
+    std::promise<void> done;
+    auto finished = done.get_future();
+    std::thread worker([&] {
+        work();
+        done.set_value();
+    });
+    const bool inTime = finished.wait_for(deadline) == std::future_status::ready;
+    if (!inTime)
+        unblock();
+    worker.join();
+    return inTime;
+}
+
+TEST(TraceOutput, AFifoWithoutAReaderIsToldOnceAndTracedAsSoonAsAReaderComes) {
+    TempDir dir;
+    const std::string path = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    Reports reports;
+    std::unique_ptr<TraceOutput> trace;
+    int lateReader = -1;
+    EXPECT_TRUE(finishesWithin(
+        std::chrono::seconds(2),
+        [&] { trace = std::make_unique<TraceOutput>(path, reports.sink(), [] { return 42; }); },
+        [&] { lateReader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
+    trace->PortOut(kLightPort, 1);
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_NE(reports.lines.front().find(path + " is a FIFO with no reader"), std::string::npos)
+        << reports.lines.front();
+
+    const int reader =
+        lateReader >= 0 ? lateReader : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    trace->PortOut(kLightPort, 2);
+    char buffer[64] = {};
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(
+                                      std::max<ssize_t>(0, ::read(reader, buffer, sizeof buffer)))),
+              "42 888 2\n");
+    EXPECT_EQ(reports.lines.size(), 1u);
+    ::close(reader);
+}
+
+TEST(TraceOutput, AReaderThatStopsReadingCostsLinesWithOneWarningNeverTheDesksTime) {
+    TempDir dir;
+    const std::string path = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    Reports reports;
+    TraceOutput trace(path, reports.sink(), [] { return 1234567; });
+    ASSERT_TRUE(trace.isOpen());
+
+    // Far more than the pipe holds, and the reader reads nothing meanwhile.
+    std::atomic<bool> writing{true};
+    EXPECT_TRUE(finishesWithin(
+        std::chrono::seconds(5),
+        [&] {
+            for (int i = 0; i < 100'000; ++i)
+                trace.PortOut(kLightPort, static_cast<std::uint8_t>(i));
+            writing = false;
+        },
+        [&] {
+            char sink[4096];
+            while (writing)
+                (void)::read(reader, sink, sizeof sink);
+        }));
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_NE(reports.lines.front().find("does not keep up"), std::string::npos)
+        << reports.lines.front();
+
+    // What did get through is whole lines.
+    std::string received;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(reader, buffer, sizeof buffer)) > 0)
+        received.append(buffer, static_cast<std::size_t>(n));
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back(), '\n');
+    EXPECT_EQ(received.substr(0, 15), "1234567 888 0\n1");
+    ::close(reader);
 }
 
 } // namespace
