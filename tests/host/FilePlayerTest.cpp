@@ -1,4 +1,5 @@
 #include "FilePlayer.h"
+#include "PulseOutput.h"
 #include "TestWav.h"
 
 #include <algorithm>
@@ -6,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -107,7 +110,8 @@ TEST_F(FilePlayerTest, PlaysTheListInOrderAndSkipsFilesItCannotPlayWithOneSenten
     const auto sentences = reported();
     ASSERT_EQ(sentences.size(), 3u);
     EXPECT_EQ(sentences[0], "Cannot play " + path("missing.wav") + ": No such file or directory.");
-    EXPECT_EQ(sentences[1].rfind("Cannot play " + path("notes.wav") + ": not a sound format", 0), 0u);
+    EXPECT_EQ(sentences[1].rfind("Cannot play " + path("notes.wav") + ": not a sound format", 0),
+              0u);
     EXPECT_EQ(sentences[2], "Cannot play " + path("folder.wav") + ": it is not a regular file.");
     EXPECT_EQ(player->trackIndex(), 0u); // back at the start of the list, as after Stop
 }
@@ -149,8 +153,9 @@ TEST_F(FilePlayerTest, WithoutASoundServerItPlaysSilentlyInRealTimeAndSaysSoOnce
     EXPECT_EQ(player->framesPlayed(), 800);
     const auto sentences = reported();
     ASSERT_EQ(sentences.size(), 1u);
-    EXPECT_EQ(sentences[0],
-              "No sound server to play to (Connection refused); vishost plays silently in real time.");
+    EXPECT_EQ(
+        sentences[0],
+        "No sound server to play to (Connection refused); vishost plays silently in real time.");
 }
 
 TEST_F(FilePlayerTest, TransportCommandsMoveThroughTheListAndChangeTheStatus) {
@@ -178,6 +183,70 @@ TEST_F(FilePlayerTest, TransportCommandsMoveThroughTheListAndChangeTheStatus) {
     player->stop();
     EXPECT_EQ(player->status(), MediaTransport::Status::Stopped);
     EXPECT_EQ(player->positionUs(), 0);
+}
+
+TEST_F(FilePlayerTest, SeeksFarPastEitherEndStopAtTheEnds) {
+    constexpr long kFrames = 8000 * 60; // a minute each
+    writeTestWav(path("a.wav"), 8000, 1, kFrames, [](long) { return 0.1f; });
+    writeTestWav(path("b.wav"), 8000, 1, kFrames, [](long) { return -0.1f; });
+    log->pace = true;
+    auto player = makePlayer({Track::file(path("a.wav")), Track::file(path("b.wav"))});
+    player->start();
+    ASSERT_TRUE(waitFor([&] { return player->framesPlayed() > 8000; }));
+
+    // Before the start is the start.
+    player->seek(std::numeric_limits<std::int64_t>::min());
+    player->seek(-1);
+    ASSERT_TRUE(waitFor([&] { return player->positionUs() < 500'000; }));
+    EXPECT_EQ(player->trackIndex(), 0u);
+
+    // Past the end is the end: the next track follows long before the first could end.
+    player->seek(std::numeric_limits<std::int64_t>::max());
+    player->seek(std::numeric_limits<std::int64_t>::max());
+    ASSERT_TRUE(waitFor([&] { return player->trackIndex() == 1u; }));
+    const std::lock_guard lock(log->mutex);
+    EXPECT_LT(log->samples.size(), static_cast<std::size_t>(kFrames));
+}
+
+TEST_F(FilePlayerTest, AFormatNoSoundDeviceTakesIsOneSentenceAndTheNextFilePlays) {
+    struct Case {
+        const char* name;
+        int rate;
+    };
+    const Case cases[] = {{"megahertz.wav", 1'000'000}, {"huge.wav", 2'147'483'647}};
+    std::vector<Track> tracks;
+    for (const Case& c : cases) {
+        writeTestWav(path(c.name), c.rate, 2, 100, [](long) { return 0.5f; });
+        tracks.push_back(Track::file(path(c.name)));
+    }
+    writeTestWav(path("fine.wav"), 44100, 2, 300, [](long) { return 0.25f; });
+    tracks.push_back(Track::file(path("fine.wav")));
+
+    auto player = makePlayer(tracks);
+    player->start();
+    ASSERT_TRUE(waitFor([&] { return player->status() == MediaTransport::Status::Stopped; }));
+    const auto sentences = reported();
+    ASSERT_EQ(sentences.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(sentences[i], "Cannot play " + path(cases[i].name) + ": its sample rate of " +
+                                    std::to_string(cases[i].rate) +
+                                    " Hz is beyond what a sound device plays (1 to 384000 Hz).");
+    const std::lock_guard lock(log->mutex);
+    EXPECT_EQ(log->formats, (std::vector<std::pair<int, int>>{{44100, 2}}));
+    EXPECT_EQ(log->samples.size(), 600u);
+}
+
+// The sound server's client library asserts on formats it cannot take; the output says
+// so in words before anything reaches it, with or without a server.
+TEST(PulseOutputTest, RefusesFormatsTheSoundServerCannotTakeInsteadOfAborting) {
+    const std::pair<int, int> formats[] = {{1'000'000, 2}, {2'147'483'647, 2}, {0, 2},
+                                           {-44100, 2},    {44100, 0},         {44100, 33}};
+    for (const auto& [rate, channels] : formats) {
+        SCOPED_TRACE(std::to_string(rate) + " Hz, " + std::to_string(channels) + " channels");
+        PulseOutput output;
+        EXPECT_FALSE(output.unplayable(rate, channels).empty());
+        EXPECT_FALSE(output.open(rate, channels).empty());
+    }
 }
 
 } // namespace

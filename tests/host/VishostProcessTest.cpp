@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace zrv {
@@ -220,6 +221,31 @@ TEST_F(VishostProcessTest, TheRealPluginBesideTheProgramRunsAndEndsInOrder) {
     EXPECT_EQ(child->terminatingSignal(), 0);
 }
 #endif
+
+// Whatever the player thread is doing (waiting on a FIFO named as a track, playing a
+// file whose every frame lasts a second), SIGTERM ends vishost in about a second.
+TEST_F(VishostProcessTest, SigtermEndsTheHostInAboutASecondWhateverItsPlayerIsDoing) {
+    const std::string fifo = (dir / "fifo.wav").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string slow = (dir / "one-hertz.wav").string();
+    writeTestWav(slow, 1, 2, 600, [](long i) { return i % 2 ? 0.5f : -0.5f; });
+    for (const std::string& track : {fifo, slow}) {
+        SCOPED_TRACE(track);
+        fs::remove(logPath());
+        auto child = start({"--plugin", fakePlugin("fake_recording.so"), track});
+        ASSERT_TRUE(waitUntil([&] { return frameLevels().size() >= 3; }, *child)) << stderrText();
+        // Long enough for the player to be wherever the track takes it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto signalled = std::chrono::steady_clock::now();
+        child->signal(SIGTERM);
+        EXPECT_EQ(child->waitForExit(10), 0) << stderrText();
+        const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - signalled)
+                                .count();
+        EXPECT_LT(tookMs, 1500) << stderrText();
+        expectOrderlyRun("44100 2");
+    }
+}
 
 } // namespace
 } // namespace zrv
