@@ -43,9 +43,14 @@ std::size_t chunkFrames(int sampleRate) {
 std::int64_t seekTarget(std::int64_t targetUs, const SampleStream& stream) {
     const std::int64_t rate = stream.sampleRate();
     const std::int64_t length = stream.lengthFrames();
-    const std::int64_t limitUs = length == SampleStream::kEndless
-                                     ? kEndlessSeekLimitUs
-                                     : length / rate * 1'000'000 + length % rate * 1'000'000 / rate;
+    std::int64_t limitUs = kEndlessSeekLimitUs;
+    if (length != SampleStream::kEndless) {
+        // A length from a file's header may be anything.
+        if (__builtin_mul_overflow(length / rate, 1'000'000, &limitUs))
+            limitUs = kMaxUs;
+        else
+            limitUs += length % rate * 1'000'000 / rate;
+    }
     const std::int64_t us = std::clamp<std::int64_t>(targetUs, 0, limitUs);
     const std::int64_t frame = us / 1'000'000 * rate + us % 1'000'000 * rate / 1'000'000;
     return length == SampleStream::kEndless ? frame : std::min(frame, length);

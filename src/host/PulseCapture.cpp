@@ -77,8 +77,12 @@ bool PulseCapture::connectStream() {
     pa_stream_set_state_callback(
         stream_, [](pa_stream*, void* self) { onStateChange(self); }, this);
     pa_stream_set_read_callback(stream_, onRead, this);
-    const auto flags = static_cast<pa_stream_flags_t>(
+    auto flags = static_cast<pa_stream_flags_t>(
         PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    // A source the user named is the one to hear: when it goes, the server must not move us
+    // to another one in silence; we wait for it instead. The default monitor may move.
+    if (source_ != kDefaultMonitor)
+        flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE);
     return pa_stream_connect_record(stream_, source_.c_str(), &attr, flags) >= 0;
 }
 

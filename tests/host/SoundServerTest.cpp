@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -222,7 +223,29 @@ struct SoundServerTest : ::testing::Test {
     std::unique_ptr<QtWindowEndpoint> endpoint;
 };
 
-TEST_F(SoundServerTest, CaptureGoesOnByItselfAfterTheServerRestarts) {
+TEST_F(SoundServerTest, CaptureGoesOnByItselfAfterTheServerRestartsOrTheSourceComesBack) {
+    struct Case {
+        const char* what;
+        std::function<bool()> takeAway;
+        std::function<bool()> bringBack;
+    };
+    const std::string loadSink = std::string("sink_name=") + kSink;
+    const Case cases[] = {
+        {"server restart",
+         [&] {
+             server->stop();
+             return true;
+         },
+         [&] { return server->start(); }},
+        {"monitor source removed",
+         [&] {
+             return server->pactl({"unload-module", "module-null-sink"}) == 0;
+         },
+         [&] {
+             return server->pactl({"load-module", "module-null-sink", loadSink}) == 0 &&
+                    server->pactl({"set-default-sink", kSink}) == 0;
+         }},
+    };
     startDesk();
     const std::string wav = kicks(30);
     auto vishost = startVishost({"--capture", std::string(kSink) + ".monitor"});
@@ -231,20 +254,24 @@ TEST_F(SoundServerTest, CaptureGoesOnByItselfAfterTheServerRestarts) {
     ASSERT_TRUE(runUntil([&] { return steps() >= before + 4; }, std::chrono::seconds(20)))
         << vishostSaid();
 
-    server->stop();
-    player.reset();
-    runFor(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(server->start());
-    player = startPlayer(wav);
-    before = steps();
-    EXPECT_TRUE(runUntil([&] { return steps() >= before + 4; }, std::chrono::seconds(20)))
-        << vishostSaid();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.takeAway());
+        player.reset();
+        runFor(std::chrono::milliseconds(1500));
+        ASSERT_TRUE(c.bringBack());
+        player = startPlayer(wav);
+        before = steps();
+        EXPECT_TRUE(runUntil([&] { return steps() >= before + 4; }, std::chrono::seconds(20)))
+            << vishostSaid();
+    }
 
     vishost->signal(SIGTERM);
     EXPECT_EQ(vishost->waitForExit(), 0);
     const std::string said = vishostSaid();
-    EXPECT_EQ(count(said, "Lost the sound source zrv_restart.monitor"), 1u) << said;
-    EXPECT_EQ(count(said, "Listening to zrv_restart.monitor again."), 1u) << said;
+    // Once per time it went away, and once per time it came back.
+    EXPECT_EQ(count(said, "Lost the sound source zrv_restart.monitor"), std::size(cases)) << said;
+    EXPECT_EQ(count(said, "Listening to zrv_restart.monitor again."), std::size(cases)) << said;
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
