@@ -80,6 +80,8 @@ public:
     bool start() {
         auto env = clientEnvironment();
         env["PULSE_STATE_PATH"] = (dir_ / "pulse-state").string();
+        // Off the session bus: servers of parallel tests would fight over its name there.
+        env["DBUS_SESSION_BUS_ADDRESS"] = "";
         server_ = std::make_unique<ChildProcess>(
             "/usr/bin/pulseaudio",
             std::vector<std::string>{
