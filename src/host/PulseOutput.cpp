@@ -130,6 +130,7 @@ std::string PulseOutput::linkError() const {
 
 void PulseOutput::interrupt() {
     interrupted_ = true;
+    silent_.interrupt();
     if (!loop_)
         return;
     pa_threaded_mainloop_lock(loop_);

@@ -1,7 +1,5 @@
 #include "SilentOutput.h"
 
-#include <thread>
-
 namespace zrv {
 
 std::string SilentOutput::open(int sampleRate, int channels) {
@@ -31,14 +29,24 @@ bool SilentOutput::write(std::span<const float> interleaved) {
     }
     // Keep only a short lead over the imaginary speaker, like a real device buffer.
     const auto waitFor = queued(now) - kLead;
-    if (waitFor > Clock::duration{})
-        std::this_thread::sleep_for(waitFor);
+    if (waitFor > Clock::duration{}) {
+        std::unique_lock lock(mutex_);
+        wake_.wait_for(lock, waitFor, [this] { return interrupted_; });
+    }
     framesWritten_ += static_cast<std::int64_t>(interleaved.size()) / channels_;
     return true;
 }
 
 std::int64_t SilentOutput::latencyUs() {
     return std::chrono::duration_cast<std::chrono::microseconds>(queued(Clock::now())).count();
+}
+
+void SilentOutput::interrupt() {
+    {
+        const std::lock_guard lock(mutex_);
+        interrupted_ = true;
+    }
+    wake_.notify_all();
 }
 
 void SilentOutput::flush() {

@@ -3,6 +3,8 @@
 #include "AudioOutput.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace zrv {
 
@@ -14,6 +16,7 @@ public:
     bool write(std::span<const float> interleaved) override;
     std::int64_t latencyUs() override;
     void flush() override;
+    void interrupt() override;
 
 private:
     static constexpr std::chrono::milliseconds kLead{20};
@@ -26,6 +29,10 @@ private:
     bool started_ = false;
     Clock::time_point start_{};
     std::int64_t framesWritten_ = 0;
+    // The pacing wait ends early when the player closes: one frame may last a second.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool interrupted_ = false;
 };
 
 } // namespace zrv
