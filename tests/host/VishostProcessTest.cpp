@@ -222,17 +222,21 @@ TEST_F(VishostProcessTest, TheRealPluginBesideTheProgramRunsAndEndsInOrder) {
 }
 #endif
 
-// Whatever the player thread is doing (waiting on a FIFO named as a track, playing a
-// file whose every frame lasts a second), SIGTERM ends vishost in about a second.
+// Whatever the player thread is doing (opening a FIFO named as a track, playing a file
+// whose every frame lasts a second), SIGTERM ends vishost in about a second. The FIFO
+// stands before a playable file, so the list as a whole can be played.
 TEST_F(VishostProcessTest, SigtermEndsTheHostInAboutASecondWhateverItsPlayerIsDoing) {
     const std::string fifo = (dir / "fifo.wav").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string slow = (dir / "one-hertz.wav").string();
     writeTestWav(slow, 1, 2, 600, [](long i) { return i % 2 ? 0.5f : -0.5f; });
-    for (const std::string& track : {fifo, slow}) {
-        SCOPED_TRACE(track);
+    const std::vector<std::string> lists[] = {{fifo, slow}, {slow}};
+    for (const auto& tracks : lists) {
+        SCOPED_TRACE(tracks.front());
         fs::remove(logPath());
-        auto child = start({"--plugin", fakePlugin("fake_recording.so"), track});
+        std::vector<std::string> args{"--plugin", fakePlugin("fake_recording.so")};
+        args.insert(args.end(), tracks.begin(), tracks.end());
+        auto child = start(args);
         ASSERT_TRUE(waitUntil([&] { return frameLevels().size() >= 3; }, *child)) << stderrText();
         // Long enough for the player to be wherever the track takes it.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
