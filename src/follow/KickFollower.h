@@ -1,0 +1,66 @@
+#pragma once
+
+#include "AdaptiveThreshold.h"
+#include "LowBandOnset.h"
+#include "TempoTracker.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace zrv {
+
+// Follows the kick drum of live music, causally: mono samples go in block by block, and
+// out come the frames at which a kick is fired, counted from the first sample pushed. A
+// block may be any size; the result does not depend on how the audio was cut into blocks.
+//
+// Latency of its own: a kick fires at the end of the first hop in which the band's energy
+// has risen far enough, typically 1..3 hops (3..9 ms at 44.1 kHz) after the kick starts,
+// plus the band filter's delay of about 2 ms. Nothing is fired on a prediction.
+class KickFollower {
+public:
+    struct Settings {
+        double hopSeconds = 0.0029;
+        int windowHops = 5;           // the energy window, about 15 ms
+        double historySeconds = 1.0;  // what the adaptive threshold looks back on
+        double spreadFactor = 4.0;    // threshold = median + this x spread
+        double minRiseDb = 6.0;       // never fire on a smaller jump
+        double minLevelDb = -55.0;    // below this the band counts as silent
+        double loudnessGateDb = 15.0; // fire only within this of the recent loudest kick
+        double loudnessFallDbPerS = 3.0;
+        double minGapSeconds = 0.1;
+    };
+
+    explicit KickFollower(int sampleRate) : KickFollower(sampleRate, Settings{}) {}
+    KickFollower(int sampleRate, const Settings& settings);
+
+    // Feeds mono samples; returns the frames of the kicks fired within them.
+    std::vector<std::int64_t> push(std::span<const float> samples);
+
+    int sampleRate() const { return rate_; }
+    std::int64_t framesPushed() const { return frames_; }
+    std::int64_t beats() const { return beats_; }
+    double bpm() const { return tempo_.bpm(); }
+    bool locked() const { return tempo_.locked(); }
+    // The frames from a kick's start to its firing at the least, from the filter and hop.
+    std::int64_t hopFrames() const { return static_cast<std::int64_t>(hop_.size()); }
+
+private:
+    // One complete hop: fires if it holds a kick.
+    bool decide();
+
+    const int rate_;
+    const Settings settings_;
+    LowBandOnset onset_;
+    AdaptiveThreshold threshold_;
+    TempoTracker tempo_;
+    std::vector<float> hop_;
+    std::size_t hopFill_ = 0;
+    std::int64_t frames_ = 0;
+    std::int64_t beats_ = 0;
+    std::int64_t lastBeat_ = -1;
+    double loudest_ = -200.0; // dB, held and slowly falling
+    const std::int64_t minGapFrames_;
+};
+
+} // namespace zrv

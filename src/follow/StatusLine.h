@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace zrv {
+
+// The one line of state on a terminal, rewritten in place a few times a second; nothing at
+// all when the stream is not a terminal, so logs stay clean.
+class StatusLine {
+public:
+    explicit StatusLine(int fd);
+    void show(double bpm, std::int64_t beats, bool locked);
+    // Leaves the line standing and moves below it.
+    void finish();
+
+private:
+    const int fd_;
+    const bool terminal_;
+    bool shown_ = false;
+    std::chrono::steady_clock::time_point next_{};
+};
+
+} // namespace zrv

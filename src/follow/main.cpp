@@ -1,0 +1,126 @@
+// zrvfollow: follows the kick drum of what the PC plays and sends each beat to the desk.
+
+#include "FileDetection.h"
+#include "FollowCommandLine.h"
+#include "LiveFollow.h"
+#include "StatusLine.h"
+
+#include <AudioSource.h>
+#include <DeskBeatSender.h>
+#include <SndFileStream.h>
+
+#include <QCoreApplication>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+using namespace zrv;
+
+namespace {
+
+// Between two looks at the sound; a beat is posted at most this late.
+constexpr long kPollNanoseconds = 2'000'000;
+
+void report(const std::string& sentence) {
+    const std::string line = "zrvfollow: " + sentence + "\n";
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+HostOptions hostOptions(const FollowOptions& options) {
+    HostOptions host;
+    switch (options.audio) {
+    case FollowOptions::Audio::Default:
+        host.audio = HostOptions::Audio::Default;
+        break;
+    case FollowOptions::Audio::Capture:
+        host.audio = HostOptions::Audio::Capture;
+        host.captureSource = options.captureSource;
+        break;
+    case FollowOptions::Audio::Play:
+        host.audio = HostOptions::Audio::Play;
+        if (options.demo)
+            host.tracks.push_back(Track::demo());
+        for (const auto& file : options.files)
+            host.tracks.push_back(Track::file(file));
+        break;
+    }
+    return host;
+}
+
+// Runs until a signal ends it or our own player has played everything.
+int follow(const FollowOptions& options) {
+    // A file we cannot play is said before anything starts.
+    for (const auto& file : options.files) {
+        if (auto opened = SndFileStream::open(file); !opened.stream) {
+            report(opened.error);
+            return 1;
+        }
+    }
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&stops, signal);
+    // Taken by sigtimedwait below, which also paces the loop; threads made from here on
+    // inherit the mask, so no audio thread is interrupted.
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+
+    auto audio = AudioSource::open(hostOptions(options), report);
+    if (!audio.source) {
+        report(audio.error);
+        return 1;
+    }
+    DeskBeatSender desk;
+    LiveFollow live(audio.source->feed(), desk);
+    StatusLine status(STDERR_FILENO);
+    audio.source->start();
+    report("Following the kicks, " + audio.source->description() + ".");
+
+    const timespec pause{0, kPollNanoseconds};
+    for (;;) {
+        const int signal = sigtimedwait(&stops, nullptr, &pause);
+        if (signal > 0)
+            break;
+        live.poll(LiveFollow::Clock::now());
+        const auto& follower = live.follower();
+        status.show(follower.bpm(), follower.beats(), follower.locked());
+        const FilePlayer* player = audio.source->player();
+        if (options.audio == FollowOptions::Audio::Play && player &&
+            player->status() == MediaTransport::Status::Stopped)
+            break;
+    }
+    status.finish();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const auto parsed = FollowCommandLine::parse(QCoreApplication::arguments());
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "zrvfollow: %s.\n%s", parsed.error.c_str(),
+                     FollowCommandLine::usage().c_str());
+        return 2;
+    }
+    const FollowOptions& options = parsed.options;
+    switch (options.action) {
+    case FollowOptions::Action::Help:
+        std::fputs(FollowCommandLine::usage().c_str(), stdout);
+        return 0;
+    case FollowOptions::Action::Version:
+        std::printf("zrvfollow %s\n", ZRV_VERSION);
+        return 0;
+    case FollowOptions::Action::Detect: {
+        const std::string error = detectFileBeats(options.detectFile, stdout);
+        if (!error.empty()) {
+            report(error);
+            return 1;
+        }
+        return 0;
+    }
+    case FollowOptions::Action::Run:
+        break;
+    }
+    return follow(options);
+}
