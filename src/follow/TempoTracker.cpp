@@ -52,10 +52,11 @@ void TempoTracker::estimate() {
         for (std::size_t i = 1; i < beats_.size(); ++i) {
             const double gap = static_cast<double>(beats_[i] - beats_[i - 1]) / rate_;
             const double multiple = std::round(gap / period);
-            if (multiple >= 1 && multiple <= kLargestMultiple &&
-                std::abs(gap - multiple * period) < kToleranceSeconds) {
+            const double miss = std::abs(gap - multiple * period);
+            if (multiple >= 1 && multiple <= kLargestMultiple && miss < kToleranceSeconds) {
                 ++votes;
-                score += 1.0 / multiple;
+                // The closer the better, so the grid that fits best wins among near ones.
+                score += (1.0 - miss / kToleranceSeconds) / multiple;
             }
         }
         if (score > bestScore) {

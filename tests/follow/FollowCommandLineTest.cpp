@@ -1,0 +1,86 @@
+#include "FollowCommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace zrv {
+namespace {
+
+struct Case {
+    std::vector<const char*> arguments;
+    FollowOptions::Action action;
+    FollowOptions::Audio audio;
+    std::string source;
+    std::vector<std::string> files;
+    bool demo;
+    std::string detectFile;
+};
+
+using Action = FollowOptions::Action;
+using Audio = FollowOptions::Audio;
+
+QStringList withProgram(const std::vector<const char*>& arguments) {
+    QStringList list{"zrvfollow"};
+    for (const char* argument : arguments)
+        list << argument;
+    return list;
+}
+
+TEST(FollowCommandLineTest, ReadsWhatToDo) {
+    const std::vector<Case> cases = {
+        {{}, Action::Run, Audio::Default, "", {}, false, ""},
+        {{"--capture"}, Action::Run, Audio::Capture, "", {}, false, ""},
+        {{"--capture", "alsa_input.usb"},
+         Action::Run,
+         Audio::Capture,
+         "alsa_input.usb",
+         {},
+         false,
+         ""},
+        {{"a.wav", "b.flac"}, Action::Run, Audio::Play, "", {"a.wav", "b.flac"}, false, ""},
+        {{"--demo", "a.wav"}, Action::Run, Audio::Play, "", {"a.wav"}, true, ""},
+        {{"--detect", "song.wav"}, Action::Detect, Audio::Default, "", {}, false, "song.wav"},
+        {{"--detect=song.wav"}, Action::Detect, Audio::Default, "", {}, false, "song.wav"},
+        {{"-h"}, Action::Help, Audio::Default, "", {}, false, ""},
+        {{"--help", "a.wav"}, Action::Help, Audio::Default, "", {}, false, ""},
+        {{"--version"}, Action::Version, Audio::Default, "", {}, false, ""},
+    };
+    for (const auto& c : cases) {
+        const auto result = FollowCommandLine::parse(withProgram(c.arguments));
+        const std::string shown = withProgram(c.arguments).join(' ').toStdString();
+        ASSERT_EQ(result.error, "") << shown;
+        EXPECT_EQ(result.options.action, c.action) << shown;
+        if (c.action != Action::Run)
+            continue;
+        EXPECT_EQ(result.options.audio, c.audio) << shown;
+        EXPECT_EQ(result.options.captureSource, c.source) << shown;
+        EXPECT_EQ(result.options.files, c.files) << shown;
+        EXPECT_EQ(result.options.demo, c.demo) << shown;
+    }
+    EXPECT_EQ(FollowCommandLine::parse(withProgram({"--detect", "x.wav"})).options.detectFile,
+              "x.wav");
+}
+
+TEST(FollowCommandLineTest, RefusesUsageItCannotFollow) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"--bogus"},
+        {"--detect"},
+        {"--detect", "a.wav", "b.wav"},
+        {"--detect", "a.wav", "--capture"},
+        {"--capture", "one", "two"},
+        {"--capture", "--demo"},
+    };
+    for (const auto& arguments : bad) {
+        const auto result = FollowCommandLine::parse(withProgram(arguments));
+        EXPECT_FALSE(result.error.empty()) << withProgram(arguments).join(' ').toStdString();
+        EXPECT_NE(result.error.back(), '.') << "the caller ends the sentence";
+    }
+}
+
+TEST(FollowCommandLineTest, UsageNamesEveryOption) {
+    const std::string usage = FollowCommandLine::usage();
+    for (const char* option : {"--capture", "--demo", "--detect", "--help", "--version", "FILE"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+} // namespace
+} // namespace zrv
