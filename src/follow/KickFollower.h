@@ -21,14 +21,14 @@ class KickFollower {
 public:
     struct Settings {
         double hopSeconds = 0.0029;
-        int windowHops = 5;           // the energy window, about 15 ms
-        double historySeconds = 1.0;  // what the adaptive threshold looks back on
-        double spreadFactor = 4.0;    // threshold = median + this x spread
-        double minRiseDb = 6.0;       // never fire on a smaller jump
-        double minLevelDb = -55.0;    // below this the band counts as silent
-        double loudnessGateDb = 15.0; // fire only within this of the recent loudest kick
+        int windowHops = 5;          // the energy window, about 15 ms
+        double historySeconds = 1.0; // what the adaptive threshold looks back on
+        double spreadFactor = 2.0;   // threshold = median + this x spread
+        double minRiseDb = 6.0;      // never fire on a smaller jump
+        double minLevelDb = -55.0;   // below this the band counts as silent
+        double loudnessGateDb = 4.0; // fire only within this of the recent loudest kick
         double loudnessFallDbPerS = 3.0;
-        double minGapSeconds = 0.1;
+        double minGapSeconds = 0.12;
     };
 
     explicit KickFollower(int sampleRate) : KickFollower(sampleRate, Settings{}) {}
