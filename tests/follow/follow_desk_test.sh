@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# zrvfollow playing a kick track steps a real zrvdesk in audio mode 3 once per kick, seen in
+# the desk's trace. Needs the test runner's headless sound server (else it plays silently
+# in real time, which steps the desk just the same).
+set -euo pipefail
+zrvdesk=$1
+zrvfollow=$2
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; for f in "$work"/*.err; do [ -s "$f" ] && sed "s|^|  $(basename "$f"): |" "$f" >&2; done; exit 1; }
+wait_for() {
+    local what=$1; shift
+    for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+    fail "timed out waiting for $what"
+}
+lines() { [ -f "$1" ] && wc -l <"$1" || echo 0; }
+
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
+export DISPLAY=:$display
+
+# Eight seconds of kicks at 120 BPM, from 0.5 s on: 16 kicks.
+sox -n -r 44100 -c 2 "$work/kick.wav" synth 0.15 sine 150-50 fade q 0 0.15 0.14 vol 0.8
+sox -n -r 44100 -c 2 "$work/gap.wav" trim 0 0.35
+sox -n -r 44100 -c 2 "$work/lead.wav" trim 0 0.5
+parts=("$work/lead.wav")
+for _ in $(seq 16); do parts+=("$work/kick.wav" "$work/gap.wav"); done
+sox "${parts[@]}" "$work/kicks.wav"
+
+trace=$work/trace
+"$zrvdesk" --output "trace:$trace" >"$work/desk.out" 2>"$work/desk.err" &
+pids+=($!)
+desk=$!
+window_id() { xdotool search --onlyvisible --name '^ZRV-1200 Lighting Desk$' 2>/dev/null | head -n 1; }
+has_window() { [ -n "$(window_id)" ]; }
+wait_for "the desk's window" has_window
+wid=$(window_id)
+wait_for "the desk's endpoint" test -S "$XDG_RUNTIME_DIR/zrv/windows/ZRV-1200%20Lighting%20Desk"
+for _ in 1 2 3; do xdotool mousemove --window "$wid" 430 220 click 1; done   # AUDIO + to mode 3
+sleep 0.3
+before=$(lines "$trace")
+
+"$zrvfollow" "$work/kicks.wav" >"$work/follow.out" 2>"$work/follow.err" || fail "zrvfollow failed"
+sleep 0.3
+steps=$(($(lines "$trace") - before))
+[ "$steps" -ge 15 ] && [ "$steps" -le 16 ] || fail "$steps steps for 16 kicks"
+# One step per kick: the steps are half a second apart.
+tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 440 || gap > 560) bad = bad " " gap } { prev = $1 }
+    END { if (bad) { print "steps not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven steps"
+
+kill -TERM "$desk"
+wait "$desk" || fail "zrvdesk did not end cleanly"
+echo "follow desk test: passed"
