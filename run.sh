@@ -4,6 +4,7 @@
 #   ./run.sh --demo              play the built-in demo groove
 #   ./run.sh --capture [SOURCE]  listen to a sound source (see vishost --list-sources)
 #   ./run.sh FILE...             play these files
+#   ./run.sh --follow ...        any of the above with zrvfollow, the kick follower, in place of vishost
 set -euo pipefail
 # No cd: file names are the caller's, relative to where the caller stands.
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,14 +13,17 @@ usage() {
     cat <<'EOF'
 Usage: ./run.sh [--demo] [FILE...]
        ./run.sh --capture [SOURCE]
+       ./run.sh --follow [any of the above]
        ./run.sh -h | --help
 Builds zrvdesk and vishost with its beat-detection plug-in, and starts them side by side.
 Without arguments vishost listens to what the PC plays, or plays its demo groove when no
-sound server answers. Closing either window ends both.
+sound server answers. With --follow, zrvfollow follows the kick drum in place of vishost.
+Closing either window ends both.
 EOF
 }
 
 original=("$@")
+source_program=vishost
 host_args=()
 files=()
 demo=false
@@ -28,6 +32,9 @@ while [ $# -gt 0 ]; do
     -h | --help)
         usage
         exit 0
+        ;;
+    --follow)
+        source_program=zrvfollow
         ;;
     --demo)
         demo=true
@@ -86,7 +93,7 @@ bin=$here/build-release/bin
 desk=$!
 # Give the desk a moment to open its beat endpoint before the first beat.
 sleep 0.5
-"$bin/vishost" "${host_args[@]}" &
+"$bin/$source_program" "${host_args[@]}" &
 host=$!
 trap 'kill -TERM $desk $host 2>/dev/null || true' INT TERM
 # When either one ends, close the other in order too; a program that could not start
