@@ -14,8 +14,9 @@ packages=(
     # runtime: sound server, session bus, virtual display, fonts
     pulseaudio pulseaudio-utils dbus-daemon dbus-bin xvfb xauth xdotool socat
     fonts-liberation fonts-dejavu-core
-    # tests: a real media player with MPRIS for the player-command test; the menu entries' checker
-    mpv mpv-mpris desktop-file-utils
+    # tests: a real media player with MPRIS for the player-command test; the menu entries' checker;
+    # sox makes the follower's kick track
+    mpv mpv-mpris desktop-file-utils sox
 )
 case "${1:-}" in
 --bench) packages+=(aubio-tools sox stress-ng iproute2) ;;
