@@ -14,9 +14,10 @@ namespace zrv {
 // out come the frames at which a kick is fired, counted from the first sample pushed. A
 // block may be any size; the result does not depend on how the audio was cut into blocks.
 //
-// Latency of its own: a kick fires at the end of the first hop in which the band's energy
-// has risen far enough, typically 1..3 hops (3..9 ms at 44.1 kHz) after the kick starts,
-// plus the band filter's delay of about 2 ms. Nothing is fired on a prediction.
+// Latency of its own: a kick fires at the end of the first hop (2.9 ms) in which the band's
+// energy over the last 15 ms has risen far enough above the 15 ms before it, including the
+// band filter's delay of about 2 ms: 11..14 ms after a clean kick starts once the threshold
+// has settled (2 ms for the first kick out of silence). Nothing is fired on a prediction.
 class KickFollower {
 public:
     struct Settings {
