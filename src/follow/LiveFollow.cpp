@@ -23,7 +23,7 @@ int LiveFollow::poll(Clock::time_point now) {
     const auto fresh = aligner_.next(window_, expected);
     int posted = 0;
     for ([[maybe_unused]] const auto frame : follower_->push(fresh)) {
-        sender_.postBeat();
+        sender_.postBeat({});
         ++posted;
     }
     return posted;

@@ -9,7 +9,7 @@ class BeatSender {
 public:
     virtual ~BeatSender() = default;
     // Looks for the desk afresh (it may have been started or closed since the last beat);
-    // if it is found, runs whenFound and then posts it the beat without waiting. Returns
+    // if it is found, runs whenFound (if given) and then posts it the beat without waiting. Returns
     // whether the desk was found.
     virtual bool postBeat(const std::function<void()>& whenFound) = 0;
 };

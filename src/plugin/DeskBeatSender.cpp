@@ -13,7 +13,8 @@ bool DeskBeatSender::postBeat(const std::function<void()>& whenFound) {
     const auto desk = FindWindow(kControllerWindowTitle);
     if (!desk)
         return false;
-    whenFound();
+    if (whenFound)
+        whenFound();
     PostMessage(*desk, beatMessage_, 1, 1);
     return true;
 }
