@@ -6,6 +6,7 @@
 #include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
 
+#include <cerrno> // program_invocation_short_name names the client
 #include <cstdio>
 #include <utility>
 
@@ -56,7 +57,7 @@ std::string PulseCapture::failure(int error) const {
 }
 
 bool PulseCapture::connectContext() {
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "vishost");
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), program_invocation_short_name);
     if (!context_)
         return false;
     pa_context_set_state_callback(
@@ -156,7 +157,7 @@ void PulseCapture::follow() {
             lost_ = true;
             report_("Lost the sound source " + source_ + " (" +
                     pa_strerror(context_ ? pa_context_errno(context_) : PA_ERR_INTERNAL) +
-                    "); vishost listens again as soon as it is back.");
+                    "); listening again as soon as it is back.");
             // The last sound must not stand still in the spectrum while nothing comes.
             take(nullptr, kSilenceFrames);
         }

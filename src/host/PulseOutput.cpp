@@ -7,6 +7,7 @@
 #include <pulse/timeval.h>
 
 #include <algorithm>
+#include <cerrno> // program_invocation_short_name names the client
 #include <utility>
 
 namespace zrv {
@@ -63,7 +64,7 @@ void PulseOutput::wake(void* self) {
 }
 
 void PulseOutput::startConnecting() {
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "vishost");
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), program_invocation_short_name);
     if (!context_)
         return;
     pa_context_set_state_callback(
@@ -238,7 +239,7 @@ void PulseOutput::lose(const std::string& reason) {
     playing_ = false;
     if (!lost_ && report_)
         report_("Lost the sound server (" + reason +
-                "); vishost plays silently and plays to it again as soon as it is back.");
+                "); playing on silently, and to it again as soon as it is back.");
     lost_ = true;
     silent_.open(sampleRate_, channels_);
     nextAttempt_ = Clock::now() + kRetryInterval;
@@ -322,7 +323,7 @@ void PulseOutput::tryToReconnect() {
     if (back) {
         silent_.flush();
         if (report_)
-            report_("The sound server is back; vishost plays to it again.");
+            report_("The sound server is back; playing to it again.");
     }
 }
 

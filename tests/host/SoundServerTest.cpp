@@ -302,7 +302,7 @@ TEST_F(SoundServerTest, PlaybackGoesOnSilentlyWhileTheServerIsAwayAndReturnsToIt
     EXPECT_EQ(vishost->waitForExit(), 0);
     const std::string said = vishostSaid();
     EXPECT_EQ(count(said, "Lost the sound server"), 1u) << said;
-    EXPECT_EQ(count(said, "The sound server is back; vishost plays to it again."), 1u) << said;
+    EXPECT_EQ(count(said, "The sound server is back; playing to it again."), 1u) << said;
     EXPECT_EQ(count(said, "No sound server"), 0u) << said;
 }
 
