@@ -19,7 +19,11 @@ packages=(
     mpv mpv-mpris desktop-file-utils sox
 )
 case "${1:-}" in
---bench) packages+=(aubio-tools sox stress-ng iproute2) ;;
+--bench)
+    packages+=(aubio-tools sox stress-ng iproute2
+        # the real-music set: MIDI songs of games, a General MIDI synthesizer and sound font
+        fluidsynth fluid-soundfont-gm openttd-openmsx planetblupi-music-midi)
+    ;;
 --package) packages+=(dpkg-dev lintian) ;;
 esac
 

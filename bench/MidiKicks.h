@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zrv::bench {
+
+// Reads a Standard MIDI File (format 0 or 1) with its tempo map applied, to take the
+// bass-drum hits of a General MIDI song as the true beat times of its rendering.
+class MidiKicks {
+public:
+    struct Result {
+        std::vector<double> kicksS; // sorted, close hits merged into one
+        double lengthS = 0.0;       // time of the last event
+        double firstTempoBpm = 0.0; // 120 when the file sets none
+        std::string error;          // one sentence; empty when the file was read
+    };
+
+    // Note-ons of keys 35 and 36 on MIDI channel 10 (index 9) with a velocity above zero.
+    // Hits closer than mergeS to the previous kept one are the same kick (layered or flammed).
+    static Result read(const std::vector<std::uint8_t>& file, double mergeS = 0.03);
+    static Result readFile(const std::string& path, double mergeS = 0.03);
+};
+
+} // namespace zrv::bench

@@ -1,0 +1,26 @@
+// midi_kicks MIDI: the bass-drum hits of a General MIDI song, seconds one per line.
+// midi_kicks --info MIDI: "length_s first_tempo_bpm kicks" on one line.
+#include "MidiKicks.h"
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    const bool info = argc == 3 && std::strcmp(argv[1], "--info") == 0;
+    if (argc != 2 && !info) {
+        std::fprintf(stderr, "usage: midi_kicks [--info] MIDI\n");
+        return 2;
+    }
+    const auto song = zrv::bench::MidiKicks::readFile(argv[argc - 1]);
+    if (!song.error.empty()) {
+        std::fprintf(stderr, "midi_kicks: %s\n", song.error.c_str());
+        return 1;
+    }
+    if (info) {
+        std::printf("%.3f %.2f %zu\n", song.lengthS, song.firstTempoBpm, song.kicksS.size());
+        return 0;
+    }
+    for (const double t : song.kicksS)
+        std::printf("%.6f\n", t);
+    return 0;
+}

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds the real-music set: General MIDI songs shipped in Debian's game packages, rendered
+# with fluidsynth and the FluidR3 sound font, with the bass-drum hits of the drum channel as
+# the true beat times.
+#   bench/realset.sh OUTDIR [MIDI_KICKS]
+# OUTDIR gets NAME.wav (44.1 kHz mono 16-bit, first SECONDS of the song, peak at -1 dBFS),
+# NAME.kicks (true kick times in seconds, one per line), tracks.txt ("NAME BPM SECONDS
+# SOURCE" per track, BPM = the file's first tempo) and README.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+out=${1:?usage: bench/realset.sh OUTDIR [MIDI_KICKS]}
+midi_kicks=${2:-${ZRV_BENCH_BUILD:-$root/build-bench}/bin/midi_kicks}
+seconds=80
+font=/usr/share/sounds/sf2/FluidR3_GM.sf2
+openmsx=/usr/share/games/openttd/baseset/openmsx
+blupi=/usr/share/planetblupi/music
+
+# Chosen for a kick in most bars, and a spread of tempi (80-200 BPM) and styles.
+songs=(
+    "$openmsx/be_sharp_bw_redfarn.mid"
+    "$openmsx/boogi_marabi_redfarn.mid"
+    "$openmsx/busy_schedule.mid"
+    "$openmsx/chuggachugga.mid"
+    "$openmsx/flying_scotsman.mid"
+    "$openmsx/mighty_giant_run.mid"
+    "$openmsx/moo_redfarn.mid"
+    "$openmsx/no_work_song_redfarn.mid"
+    "$openmsx/say_what_redfarn.mid"
+    "$openmsx/ttsong_iv_imuh3.mid"
+    "$blupi/music004.mid"
+    "$blupi/music007.mid"
+)
+
+for f in "$font" "${songs[@]}"; do
+    if [ ! -f "$f" ]; then
+        echo "realset: $f is missing; run scripts/install-deps.sh --bench first." >&2
+        exit 1
+    fi
+done
+if [ ! -x "$midi_kicks" ]; then
+    echo "realset: $midi_kicks is missing; build the target midi_kicks first." >&2
+    exit 1
+fi
+
+mkdir -p "$out"
+: >"$out/tracks.txt.new"
+for song in "${songs[@]}"; do
+    name=$(basename "$song" .mid)
+    [ "$(basename "$(dirname "$song")")" = music ] && name=blupi_$name
+    raw=$(mktemp --suffix=.wav)
+    fluidsynth -ni -q -r 44100 -F "$raw" "$font" "$song" >/dev/null 2>&1
+    sox -q "$raw" -b 16 "$out/$name.wav" remix - trim 0 "$seconds" gain -n -1
+    rm -f "$raw"
+    length=$(soxi -D "$out/$name.wav")
+    "$midi_kicks" "$song" | awk -v end="$length" '$1 < end' >"$out/$name.kicks"
+    bpm=$("$midi_kicks" --info "$song" | awk '{ printf "%.0f", $2 }')
+    printf '%s %s %.1f %s\n' "$name" "$bpm" "$length" "$(dpkg -S "$song" | cut -d: -f1)" >>"$out/tracks.txt.new"
+done
+mv "$out/tracks.txt.new" "$out/tracks.txt"
+
+cat >"$out/README" <<README
+Real-music set for the beat benchmarks, written by bench/realset.sh on $(date -u '+%Y-%m-%d %H:%M UTC').
+
+Songs: General MIDI files from Debian packages (openttd-openmsx, planetblupi-music-midi),
+rendered with fluidsynth and the FluidR3_GM sound font (fluid-soundfont-gm) at 44.1 kHz,
+mixed to mono, cut to the first $seconds s, peak normalised to -1 dBFS.
+
+Per track NAME:
+  NAME.wav    the audio
+  NAME.kicks  true kick times: note-ons of keys 35/36 (bass drums) on MIDI channel 10, tempo
+              map applied, hits closer than 30 ms merged; seconds from the file's start, one
+              per line
+tracks.txt: one line per track, "NAME BPM SECONDS PACKAGE"; BPM is the MIDI file's first tempo
+(what a user would set as the desired tempo), SECONDS the WAV's length.
+Regenerate: bench/realset.sh OUTDIR (after scripts/install-deps.sh --bench and building midi_kicks).
+README
+echo "realset: $(wc -l <"$out/tracks.txt") tracks in $out"
