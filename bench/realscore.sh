@@ -25,6 +25,14 @@ desired_for() {
 }
 # Keeps the lines from FROM seconds on (detections from FROM - 70 ms, so none is cut off).
 after() { awk -v t="$2" '$1 >= t' "$1"; }
+# Median time from each true kick (from $from s) to the nearest detection within 70 ms, in ms:
+# how late a road fires when it fires on the kick.
+lag_ms() {
+    awk -v from="$from" 'NR == FNR { d[++n] = $1; next }
+        $1 >= from { b = 1; for (i = 1; i <= n; i++) { x = d[i] - $1; if (x * x < b * b) b = x }
+                     if (b > -0.07 && b < 0.07) print b * 1000 }' "$2" "$1" |
+        sort -n | awk '{ a[NR] = $1 } END { if (NR) printf "%.1f", a[int((NR + 1) / 2)]; else printf "nan" }'
+}
 # "F P R" of DETECTED against TRUTH, whole track or from $from s.
 scores() {
     local truth=$1 det=$2
@@ -62,7 +70,7 @@ fi
 : >"$work/rows"
 while read -r name bpm _ package; do
     for r in "${roads[@]}"; do
-        echo "$name $bpm $package $r $(scores "$set_dir/$name.kicks" "$work/$name.$r")"
+        echo "$name $bpm $package $r $(scores "$set_dir/$name.kicks" "$work/$name.$r") $(lag_ms "$set_dir/$name.kicks" "$work/$name.$r")"
     done
 done <"$set_dir/tracks.txt" >"$work/rows"
 
@@ -104,10 +112,14 @@ for r in "${roads[@]}"; do
 done
 echo
 echo
-echo "### Precision / recall per track, from $from s"
+echo "### Precision / recall / median lag (ms) per track, from $from s"
+echo
+echo "Lag: from each true kick to the nearest detection within 70 ms, in the file's time (for the"
+echo "plug-in road: when the frame that steps runs, 25 ms frames from the file's start; aubio reports"
+echo "onset times with its own delay taken off, so its lag is not what it would add live)."
 echo
 printf '| track |'
-for r in "${roads[@]}"; do printf ' %s P / R |' "$r"; done
+for r in "${roads[@]}"; do printf ' %s P / R / lag |' "$r"; done
 echo
 printf '|---|'
 for _ in "${roads[@]}"; do printf -- '---|'; done
@@ -115,13 +127,14 @@ echo
 while read -r name _ _ _; do
     printf '| %s |' "$name"
     for r in "${roads[@]}"; do
-        awk -v n="$name" -v r="$r" '$1 == n && $4 == r { printf " %.2f / %.2f |", $9, $10 }' "$work/rows"
+        awk -v n="$name" -v r="$r" '$1 == n && $4 == r { printf " %.2f / %.2f / %s |", $9, $10, $11 }' "$work/rows"
     done
     echo
 done <"$set_dir/tracks.txt"
 printf '| **mean** |'
 for r in "${roads[@]}"; do
-    awk -v r="$r" '$4 == r { p += $9; q += $10; n++ } END { printf " **%.3f / %.3f** |", p / n, q / n }' "$work/rows"
+    awk -v r="$r" '$4 == r { p += $9; q += $10; if ($11 != "nan") { l += $11; m++ } n++ }
+        END { printf " **%.3f / %.3f / %.1f** |", p / n, q / n, m ? l / m : 0 }' "$work/rows"
 done
 echo
 echo

@@ -13,7 +13,11 @@ if [ "${1:-}" != "--measure" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRV_BUILD_BENCH=ON \
         -DZRV_BUILD_TESTS=OFF >/dev/null
     cmake --build "$build" -j 2 --target zrvdesk zrvbeat vishost vis_ketra desk_tick_bench \
-        track_gen detect_beats beat_score zrv_pa_probe
+        track_gen detect_beats beat_score zrv_pa_probe midi_kicks zrvfollow
+    realset=${ZRV_REALSET:-$build/realset}
+    if [ ! -f "$realset/tracks.txt" ]; then
+        "$here/realset.sh" "$realset" "$build/bin/midi_kicks"
+    fi
     # The sound server, session bus and runtime directory come from the test runner; the
     # system bus with RealtimeKit, where none runs, from with-rtkit.sh.
     exec "$root/scripts/with-test-services.sh" "$root/scripts/with-rtkit.sh" "$0" --measure
@@ -21,6 +25,9 @@ fi
 
 # ---- inside the private environment -------------------------------------------------------
 bin=$build/bin
+realset=${ZRV_REALSET:-$build/realset}
+follow=${ZRV_FOLLOW:-$bin/zrvfollow}
+[ -x "$follow" ] || follow=""
 work=$(mktemp -d /tmp/zrv-bench-XXXXXX)
 out=$work/sections
 mkdir -p "$out" "$work/tracks"
@@ -54,13 +61,14 @@ has_lines() { [ "$(lines "$1")" -ge "$2" ]; }
 # The windows go to a virtual display of our own, so the desk is driven by real clicks.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
 export DISPLAY=:$display
 
 # ---- the desk, driven through its window ----------------------------------------------------
 desk_pid=""
+host_pid=""
 wid=""
 window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(window_of "$1")" ]; }
@@ -243,41 +251,63 @@ tracks=$work/tracks
 # ---- 3. music to light latency --------------------------------------------------------------
 log "3. music to light latency"
 click_track=$tracks/latency-clicks-120
-music_trace=$work/music.trace
-probe_log=$work/probe.log
-start_desk --output "trace:$music_trace"
-audio_mode_3
-music_before=$(lines "$music_trace")
-start_gui host_pid "$work/vishost.out" '^Beat Detection$' \
-    env ZRV_PA_PROBE_LOG="$probe_log" LD_PRELOAD="$bin/zrv_pa_probe.so" \
-    "$bin/vishost" --plugin "$bin/vis_ketra.so" "$click_track.wav"
-# The desired tempo spinner (UpDown1) one step up: 120 BPM, the track's tempo.
-xdotool mousemove --window "$(window_of '^Beat Detection$')" 257 45 click 1
-track_seconds=$(awk 'END { printf "%d", $1 + 2 }' "$click_track.beats")
-sleep "$track_seconds"
-kill -TERM "$host_pid"
-wait "$host_pid" || fail "vishost did not end cleanly: $(cat "$work/vishost.out")"
-stop_desk
-tail -n +$((music_before + 1)) "$music_trace" | sed '$d' | awk '{ print $1 }' >"$work/music.steps"
-# Onset heard at: time of a latency report + reported latency - frames still queued behind it.
-# A flush drops what is queued (vishost flushes when the track ends), so the clock is only
-# trusted up to the first flush after playback began.
-awk '
-    FNR == NR {
-        if ($1 == "open") rate = $2
-        if ($1 == "flush" && $3 > 0 && !cut) cut = $3
-        if ($1 == "latency" && !cut) { n++; t[n] = $2; f[n] = $3; l[n] = $4 }
-        next
-    }
-    {
-        frame = $1 * rate; while (k < n && f[k + 1] < frame) k++
-        if (k == n || (cut && frame > cut - rate / 10)) next
-        printf "%.0f\n", t[k + 1] + l[k + 1] - (f[k + 1] - frame) * 1e6 / rate
-    }' "$probe_log" "$click_track.beats" >"$work/music.heard"
-# Pair each onset with the first unused step from 30 ms before to 250 ms after it.
-awk -f "$here/pair.awk" "$work/music.steps" "$work/music.heard" >"$work/music.latency" 2>"$work/music.counts"
-music=$(stats <"$work/music.latency")
-read -r music_missed music_extra <"$work/music.counts"
+# music_latency ROAD: plays the click track through ROAD (vishost with the plug-in, or
+# zrvfollow) into a desk in audio mode 3; prints the latency stats, then "missed extra".
+music_latency() {
+    local road=$1 trace=$work/music-$1.trace probe_log=$work/probe-$1.log before road_pid
+    start_desk --output "trace:$trace"
+    audio_mode_3
+    before=$(lines "$trace")
+    if [ "$road" = vishost ]; then
+        start_gui road_pid "$work/vishost.out" '^Beat Detection$' \
+            env ZRV_PA_PROBE_LOG="$probe_log" LD_PRELOAD="$bin/zrv_pa_probe.so" \
+            "$bin/vishost" --plugin "$bin/vis_ketra.so" "$click_track.wav"
+        # The desired tempo spinner (UpDown1) one step up: 120 BPM, the track's tempo.
+        xdotool mousemove --window "$(window_of '^Beat Detection$')" 257 45 click 1
+    else
+        env ZRV_PA_PROBE_LOG="$probe_log" LD_PRELOAD="$bin/zrv_pa_probe.so" \
+            "$follow" "$click_track.wav" >"$work/zrvfollow.out" 2>&1 &
+        road_pid=$!
+        pids+=("$road_pid")
+    fi
+    sleep "$(awk 'END { printf "%d", $1 + 2 }' "$click_track.beats")"
+    kill -TERM "$road_pid" 2>/dev/null || true
+    if ! wait "$road_pid" && [ "$road" = vishost ]; then
+        fail "vishost did not end cleanly: $(cat "$work/vishost.out")"
+    fi
+    stop_desk
+    tail -n +$((before + 1)) "$trace" | sed '$d' | awk '{ print $1 }' >"$work/music-$road.steps"
+    # Onset heard at: time of a latency report + reported latency - frames still queued behind
+    # it. A flush drops what is queued (the players flush when the track ends), so the clock is
+    # only trusted up to the first flush after playback began.
+    awk '
+        FNR == NR {
+            if ($1 == "open") rate = $2
+            if ($1 == "flush" && $3 > 0 && !cut) cut = $3
+            if ($1 == "latency" && !cut) { n++; t[n] = $2; f[n] = $3; l[n] = $4 }
+            next
+        }
+        {
+            frame = $1 * rate; while (k < n && f[k + 1] < frame) k++
+            if (k == n || (cut && frame > cut - rate / 10)) next
+            printf "%.0f\n", t[k + 1] + l[k + 1] - (f[k + 1] - frame) * 1e6 / rate
+        }' "$probe_log" "$click_track.beats" >"$work/music-$road.heard"
+    # Pair each onset with the first unused step from 30 ms before to 250 ms after it.
+    awk -f "$here/pair.awk" "$work/music-$road.steps" "$work/music-$road.heard" \
+        >"$work/music-$road.latency" 2>"$work/music-$road.counts"
+    stats <"$work/music-$road.latency"
+    cat "$work/music-$road.counts"
+}
+music_lines=$(music_latency vishost)
+music=$(echo "$music_lines" | head -n 1)
+read -r music_missed music_extra <<<"$(echo "$music_lines" | tail -n 1)"
+follow_music=""
+if [ -n "$follow" ]; then
+    log "3. music to light latency, zrvfollow"
+    follow_lines=$(music_latency zrvfollow)
+    follow_music=$(echo "$follow_lines" | head -n 1)
+    read -r follow_missed follow_extra <<<"$(echo "$follow_lines" | tail -n 1)"
+fi
 # The same track on the virtual clock: how long after its onset the detector's frame comes.
 "$bin/detect_beats" "$click_track.wav" 120 >"$work/clicks.offline"
 awk '{ printf "%.0f\n", $1 * 1e6 }' "$work/clicks.offline" >"$work/clicks.offline.us"
@@ -293,11 +323,17 @@ offline=$(awk -f "$here/pair.awk" "$work/clicks.offline.us" "$work/clicks.beats.
     echo "notes on CLOCK_MONOTONIC how many frames were written when the server reported its latency, so"
     echo "an onset is heard at report time + reported latency - frames still queued behind it; latency ="
     echo "trace time of the step - that moment (each onset paired with the first step from 30 ms before"
-    echo "to 250 ms after it). Goal: median under 40 ms."
+    echo "to 250 ms after it). \`zrvfollow FILE\` (when there is one) is measured the same way, in place of"
+    echo "vishost and the plug-in. Goal: median under 40 ms for the plug-in road, 20 ms for zrvfollow."
     echo
     echo "| | onsets paired | min (ms) | median (ms) | p95 (ms) | p99 (ms) | max (ms) | onsets missed | steps without onset |"
     echo "|---|---|---|---|---|---|---|---|---|"
-    echo "$music" | awk -v m="$music_missed" -v x="$music_extra" '{ printf "| onset heard to port write | %s | %.1f | %.1f | %.1f | %.1f | %.1f | %s | %s |\n", $1, $2, $3, $4, $5, $6, m, x }'
+    echo "$music" | awk -v m="$music_missed" -v x="$music_extra" '{ printf "| onset heard to port write, vishost + plug-in | %s | %.1f | %.1f | %.1f | %.1f | %.1f | %s | %s |\n", $1, $2, $3, $4, $5, $6, m, x }'
+    if [ -n "$follow_music" ]; then
+        echo "$follow_music" | awk -v m="$follow_missed" -v x="$follow_extra" '{ printf "| onset heard to port write, zrvfollow | %s | %.1f | %.1f | %.1f | %.1f | %.1f | %s | %s |\n", $1, $2, $3, $4, $5, $6, m, x }'
+    else
+        echo "| onset heard to port write, zrvfollow | not measured: no zrvfollow binary (build it, or set ZRV_FOLLOW) | | | | | | | |"
+    fi
     echo "$offline" | awk '{ printf "| of which the frame pipeline (same track on the virtual clock, onset to detecting frame) | %s | %.1f | %.1f | %.1f | %.1f | %.1f | | |\n", $1, $2, $3, $4, $5, $6 }'
     echo
 } >"$out/3.md"
@@ -359,6 +395,20 @@ host_capture=$(measure_cost "$host_pid" 30)
 thread_ticks "$host_pid" >"$work/threads.after"
 kill -TERM "$host_pid" "$player" 2>/dev/null || true
 wait "$host_pid" "$player" 2>/dev/null || true
+follow_capture=""
+if [ -n "$follow" ]; then
+    log "5. cost: zrvfollow capturing"
+    paplay "$tracks/mix-120.wav" &
+    player=$!
+    pids+=("$player")
+    "$follow" --capture >"$work/zrvfollow-capture.out" 2>&1 &
+    follow_pid=$!
+    pids+=("$follow_pid")
+    sleep 2
+    follow_capture=$(measure_cost "$follow_pid" 30)
+    kill -TERM "$follow_pid" "$player" 2>/dev/null || true
+    wait "$follow_pid" "$player" 2>/dev/null || true
+fi
 {
     echo "## 5. Cost"
     echo
@@ -366,11 +416,18 @@ wait "$host_pid" "$player" 2>/dev/null || true
     echo "(utime + stime, all threads, over wall time) and /proc/PID/status (VmRSS, once a second)."
     echo "The desk uses \`--output none\` (no parallel port here); \`vishost --capture\` listens to the null"
     echo "sink's monitor while \`paplay\` plays mix-120 into it, at the plug-in's default 25 ms refresh."
+    echo "\`zrvfollow --capture\` (when there is one) is sampled the same way on the same sound."
     echo "Goal: the desk under 1 % of one core while chasing; vishost under 5 %."
     echo
     echo "| process | CPU (% of one core) | RSS mean (MiB) | RSS max (MiB) |"
     echo "|---|---|---|---|"
-    for row in "zrvdesk idle:$desk_idle" "zrvdesk chasing at level 9:$desk_chase" "vishost capturing, 25 ms refresh:$host_capture"; do
+    rows=("zrvdesk idle:$desk_idle" "zrvdesk chasing at level 9:$desk_chase" "vishost capturing, 25 ms refresh:$host_capture")
+    if [ -n "$follow_capture" ]; then
+        rows+=("zrvfollow capturing:$follow_capture")
+    else
+        rows+=("zrvfollow capturing (no zrvfollow binary: not measured):- - -")
+    fi
+    for row in "${rows[@]}"; do
         echo "${row#*:}" | awk -v what="${row%%:*}" '{ printf "| %s | %s | %s | %s |\n", what, $1, $2, $3 }'
     done
     echo
@@ -384,6 +441,10 @@ wait "$host_pid" "$player" 2>/dev/null || true
     echo
 } >"$out/5.md"
 
+# ---- 6. kicks in real music ----------------------------------------------------------------
+log "6. kicks in real music"
+"$here/realscore.sh" "$realset" "$bin" "$work/real" "$follow" >"$out/6.md"
+
 # ---- RESULTS.md -----------------------------------------------------------------------------
 {
     echo "# Benchmark results"
@@ -394,7 +455,7 @@ wait "$host_pid" "$player" 2>/dev/null || true
     echo "Linux $(uname -r), $(. /etc/os-release && echo "$PRETTY_NAME"); load average at the end:"
     echo "$(cut -d' ' -f1-3 /proc/loadavg). Release build (\`-O3\` via CMAKE_BUILD_TYPE=Release)."
     echo
-    cat "$out/1.md" "$out/2.md" "$out/3.md" "$out/4.md" "$out/5.md"
+    cat "$out/1.md" "$out/2.md" "$out/3.md" "$out/4.md" "$out/5.md" "$out/6.md"
     if [ -f "$here/NOTES.md" ]; then cat "$here/NOTES.md"; fi
 } >"$here/RESULTS.md"
 log "wrote bench/RESULTS.md"
