@@ -46,7 +46,10 @@ while read -r name _ _ _; do
     wav=$set_dir/$name.wav
     truth=$set_dir/$name.kicks
     d=$work/$name
-    has_road zrvfollow && "$follow" --detect "$wav" >"$d.zrvfollow" 2>/dev/null
+    if has_road zrvfollow && ! "$follow" --detect "$wav" >"$d.zrvfollow" 2>"$d.zrvfollow.err"; then
+        echo "realscore: zrvfollow --detect failed on $wav: $(cat "$d.zrvfollow.err")" >&2
+        exit 1
+    fi
     has_road plugin-default && "$bin/detect_beats" "$wav" 60 >"$d.plugin-default"
     has_road plugin-tempo && "$bin/detect_beats" "$wav" "$(desired_for "$truth")" >"$d.plugin-tempo"
     has_road aubioonset && aubioonset -i "$wav" >"$d.aubioonset" 2>/dev/null
