@@ -251,32 +251,36 @@ tracks=$work/tracks
 # ---- 3. music to light latency --------------------------------------------------------------
 log "3. music to light latency"
 click_track=$tracks/latency-clicks-120
-# music_latency ROAD: plays the click track through ROAD (vishost with the plug-in, or
-# zrvfollow) into a desk in audio mode 3; prints the latency stats, then "missed extra".
+# music_latency ROAD TRACK [WINDOW_US]: plays TRACK.wav through ROAD (vishost with the
+# plug-in, or zrvfollow) into a desk in audio mode 3 and pairs the steps with the onsets in
+# TRACK.beats (from 30 ms before to 250 ms after each, or +/- WINDOW_US); prints the latency
+# stats, then "missed extra".
 music_latency() {
-    local road=$1 trace=$work/music-$1.trace probe_log=$work/probe-$1.log before road_pid
+    local road=$1 track=$2 window=${3:-} label
+    label=$road-$(basename "$track")
+    local trace=$work/music-$label.trace probe_log=$work/probe-$label.log before road_pid
     start_desk --output "trace:$trace"
     audio_mode_3
     before=$(lines "$trace")
     if [ "$road" = vishost ]; then
         start_gui road_pid "$work/vishost.out" '^Beat Detection$' \
             env ZRV_PA_PROBE_LOG="$probe_log" LD_PRELOAD="$bin/zrv_pa_probe.so" \
-            "$bin/vishost" --plugin "$bin/vis_ketra.so" "$click_track.wav"
-        # The desired tempo spinner (UpDown1) one step up: 120 BPM, the track's tempo.
+            "$bin/vishost" --plugin "$bin/vis_ketra.so" "$track.wav"
+        # The desired tempo spinner (UpDown1) one step up: 120 BPM, both tracks' tempo.
         xdotool mousemove --window "$(window_of '^Beat Detection$')" 257 45 click 1
     else
         env ZRV_PA_PROBE_LOG="$probe_log" LD_PRELOAD="$bin/zrv_pa_probe.so" \
-            "$follow" "$click_track.wav" >"$work/zrvfollow.out" 2>&1 &
+            "$follow" "$track.wav" >"$work/zrvfollow.out" 2>&1 &
         road_pid=$!
         pids+=("$road_pid")
     fi
-    sleep "$(awk 'END { printf "%d", $1 + 2 }' "$click_track.beats")"
+    sleep "$(awk 'END { printf "%d", $1 + 2 }' "$track.beats")"
     kill -TERM "$road_pid" 2>/dev/null || true
     if ! wait "$road_pid" && [ "$road" = vishost ]; then
         fail "vishost did not end cleanly: $(cat "$work/vishost.out")"
     fi
     stop_desk
-    tail -n +$((before + 1)) "$trace" | sed '$d' | awk '{ print $1 }' >"$work/music-$road.steps"
+    tail -n +$((before + 1)) "$trace" | sed '$d' | awk '{ print $1 }' >"$work/music-$label.steps"
     # Onset heard at: time of a latency report + reported latency - frames still queued behind
     # it. A flush drops what is queued (the players flush when the track ends), so the clock is
     # only trusted up to the first flush after playback began.
@@ -291,23 +295,29 @@ music_latency() {
             frame = $1 * rate; while (k < n && f[k + 1] < frame) k++
             if (k == n || (cut && frame > cut - rate / 10)) next
             printf "%.0f\n", t[k + 1] + l[k + 1] - (f[k + 1] - frame) * 1e6 / rate
-        }' "$probe_log" "$click_track.beats" >"$work/music-$road.heard"
+        }' "$probe_log" "$track.beats" >"$work/music-$label.heard"
     # Pair each onset with the first unused step from 30 ms before to 250 ms after it.
-    awk -f "$here/pair.awk" "$work/music-$road.steps" "$work/music-$road.heard" \
-        >"$work/music-$road.latency" 2>"$work/music-$road.counts"
-    stats <"$work/music-$road.latency"
-    cat "$work/music-$road.counts"
+    awk -v before="${window:-30000}" -v after="${window:-250000}" -f "$here/pair.awk" "$work/music-$label.steps" "$work/music-$label.heard" \
+        >"$work/music-$label.latency" 2>"$work/music-$label.counts"
+    stats <"$work/music-$label.latency"
+    cat "$work/music-$label.counts"
 }
-music_lines=$(music_latency vishost)
-music=$(echo "$music_lines" | head -n 1)
-read -r music_missed music_extra <<<"$(echo "$music_lines" | tail -n 1)"
-follow_music=""
-if [ -n "$follow" ]; then
-    log "3. music to light latency, zrvfollow"
-    follow_lines=$(music_latency zrvfollow)
-    follow_music=$(echo "$follow_lines" | head -n 1)
-    read -r follow_missed follow_extra <<<"$(echo "$follow_lines" | tail -n 1)"
+# One song of the real set too (120 BPM, so the clicked desired tempo fits), its true kicks
+# as the onsets; only steps within 70 ms of a kick are paired, so false steps do not count.
+real_track=$work/real-moo
+if [ -f "$realset/moo_redfarn.wav" ]; then
+    cp "$realset/moo_redfarn.wav" "$real_track.wav"
+    cp "$realset/moo_redfarn.kicks" "$real_track.beats"
 fi
+latency_rows=()
+for road in vishost zrvfollow; do
+    [ "$road" = zrvfollow ] && [ -z "$follow" ] && continue
+    log "3. music to light latency, $road"
+    latency_rows+=("$road clicks $(music_latency "$road" "$click_track" | paste -sd ' ')")
+    if [ -f "$real_track.wav" ]; then
+        latency_rows+=("$road moo_redfarn $(music_latency "$road" "$real_track" 70000 | paste -sd ' ')")
+    fi
+done
 # The same track on the virtual clock: how long after its onset the detector's frame comes.
 "$bin/detect_beats" "$click_track.wav" 120 >"$work/clicks.offline"
 awk '{ printf "%.0f\n", $1 * 1e6 }' "$work/clicks.offline" >"$work/clicks.offline.us"
@@ -324,17 +334,20 @@ offline=$(awk -f "$here/pair.awk" "$work/clicks.offline.us" "$work/clicks.beats.
     echo "an onset is heard at report time + reported latency - frames still queued behind it; latency ="
     echo "trace time of the step - that moment (each onset paired with the first step from 30 ms before"
     echo "to 250 ms after it). \`zrvfollow FILE\` (when there is one) is measured the same way, in place of"
-    echo "vishost and the plug-in. Goal: median under 40 ms for the plug-in road, 20 ms for zrvfollow."
+    echo "vishost and the plug-in. The same is done with one song of the real set (moo_redfarn, 120 BPM,"
+    echo "80 s; onsets = its true kicks), pairing only steps within 70 ms of a kick, so the figure is"
+    echo "the latency of the steps that hit a kick and the missed count includes the kicks not hit."
+    echo "Goal: median under 40 ms for the plug-in road, 20 ms for zrvfollow."
     echo
     echo "| | onsets paired | min (ms) | median (ms) | p95 (ms) | p99 (ms) | max (ms) | onsets missed | steps without onset |"
     echo "|---|---|---|---|---|---|---|---|---|"
-    echo "$music" | awk -v m="$music_missed" -v x="$music_extra" '{ printf "| onset heard to port write, vishost + plug-in | %s | %.1f | %.1f | %.1f | %.1f | %.1f | %s | %s |\n", $1, $2, $3, $4, $5, $6, m, x }'
-    if [ -n "$follow_music" ]; then
-        echo "$follow_music" | awk -v m="$follow_missed" -v x="$follow_extra" '{ printf "| onset heard to port write, zrvfollow | %s | %.1f | %.1f | %.1f | %.1f | %.1f | %s | %s |\n", $1, $2, $3, $4, $5, $6, m, x }'
-    else
-        echo "| onset heard to port write, zrvfollow | not measured: no zrvfollow binary (build it, or set ZRV_FOLLOW) | | | | | | | |"
-    fi
-    echo "$offline" | awk '{ printf "| of which the frame pipeline (same track on the virtual clock, onset to detecting frame) | %s | %.1f | %.1f | %.1f | %.1f | %.1f | | |\n", $1, $2, $3, $4, $5, $6 }'
+    for row in "${latency_rows[@]}"; do
+        echo "$row" | awk '{
+            what = ($1 == "vishost" ? "vishost + plug-in" : $1) ", " ($2 == "clicks" ? "click track" : $2 " (real, within 70 ms)")
+            printf "| onset heard to port write, %s | %s | %.1f | %.1f | %.1f | %.1f | %.1f | %s | %s |\n", what, $3, $4, $5, $6, $7, $8, $10, $11 }'
+    done
+    [ -n "$follow" ] || echo "| onset heard to port write, zrvfollow | not measured: no zrvfollow binary (build it, or set ZRV_FOLLOW) | | | | | | | |"
+    echo "$offline" | awk '{ printf "| of which the plug-in road: frame pipeline (click track on the virtual clock, onset to detecting frame) | %s | %.1f | %.1f | %.1f | %.1f | %.1f | | |\n", $1, $2, $3, $4, $5, $6 }'
     echo
 } >"$out/3.md"
 
