@@ -78,7 +78,7 @@ kill -TERM "$hog"; wait "$hog" 2>/dev/null || true
 # xdotool on a virtual display and the periods come from the trace.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.out" 2>&1 &
+Xvfb -noreset -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.out" 2>&1 &
 pids+=($!)
 read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
 export DISPLAY=:$display

@@ -30,7 +30,7 @@ endpoint=$XDG_RUNTIME_DIR/zrv/windows/ZRV-1200%20Lighting%20Desk
 
 # A display of our own.
 exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -noreset -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
 export DISPLAY=:$display
