@@ -4,67 +4,79 @@
 
 namespace zrv {
 
-namespace {
+ProgramDescription FollowCommandLine::description() {
+    ProgramDescription d;
+    d.name = "zrvfollow";
+    d.summary = "follow the kick drum and send each beat to the ZRV-1200 desk";
+    d.synopsis = {"[--capture [SOURCE]]", "[--demo] [FILE...]", "--detect FILE"};
+    d.description =
+        "Follows the kick drum of the music the PC plays (or of FILEs it plays itself) and\n"
+        "sends each beat to the running ZRV-1200 Lighting Desk (zrvdesk), which steps its\n"
+        "chase on it in audio mode 3. A status line shows the tempo and the beats.";
+    d.options = {
+        {{"capture"},
+         "",
+         "listen to SOURCE, or to what the PC plays (the monitor of\n"
+         "the default output) without one",
+         "    --capture [SOURCE]"},
+        {{"demo"}, "", "play the built-in 120 BPM groove, before any FILEs"},
+        {{"detect"},
+         "FILE",
+         "run the follower over FILE as fast as it can and print the\n"
+         "time (seconds from the start) of each beat as it would have\n"
+         "fired live"},
+    };
+    d.arguments = {{"FILE...", "play these files (WAV, FLAC, Ogg, MP3) and follow them"}};
+    d.exitStatuses = {"0  stopped by a signal, or every file was played",
+                      "1  a file or the sound could not be opened",
+                      "2  a mistake on the command line"};
+    d.seeAlso = "zrvdesk(1), vishost(1), zrvbeat(1)";
+    return d;
+}
 
-struct Parser {
-    QCommandLineParser parser;
-    QCommandLineOption capture{"capture",
-                               "Listen to SOURCE, or to what the PC plays (the monitor of the "
-                               "default output) without one."};
-    QCommandLineOption demo{"demo", "Play the built-in 120 BPM groove, before any FILEs."};
-    QCommandLineOption detect{"detect",
-                              "Run the follower over FILE as fast as it can and print the time "
-                              "(seconds from the start) of each beat as it would have fired live.",
-                              "FILE"};
-    QCommandLineOption help{{"h", "help"}, "Show this help and exit."};
-    QCommandLineOption version{"version", "Show the version and exit."};
-
-    Parser() {
-        parser.setApplicationDescription(
-            "Follows the kick drum of the music the PC plays (or of FILEs it plays itself) and "
-            "sends each beat to the ZRV-1200 desk.");
-        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({capture, demo, detect, help, version});
-        parser.addPositionalArgument("FILE",
-                                     "Play these files (WAV, FLAC, Ogg, MP3) and follow them.",
-                                     "[--capture [SOURCE]] [FILE...]");
-    }
-};
-
-} // namespace
+std::string FollowCommandLine::help() {
+    return ProgramCommandLine(description()).help();
+}
 
 FollowCommandLine::Result FollowCommandLine::parse(const QStringList& arguments) {
-    Parser p;
+    ProgramCommandLine cli(description());
+    std::vector<std::string> args;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        args.push_back(arguments[i].toStdString());
+    const auto parsed = cli.parse(args);
     Result result;
     FollowOptions& options = result.options;
-    if (!p.parser.parse(arguments)) {
-        result.error = p.parser.errorText().toStdString();
-        // Qt ends its sentences; the caller ends ours.
-        if (!result.error.empty() && result.error.back() == '.')
-            result.error.pop_back();
+    if (!parsed.error.empty()) {
+        result.error = parsed.error;
         return result;
     }
-    if (p.parser.isSet(p.help)) {
+    switch (parsed.request) {
+    case ProgramCommandLine::Request::Help:
         options.action = FollowOptions::Action::Help;
         return result;
-    }
-    if (p.parser.isSet(p.version)) {
+    case ProgramCommandLine::Request::Version:
         options.action = FollowOptions::Action::Version;
         return result;
+    case ProgramCommandLine::Request::ManPage:
+        options.action = FollowOptions::Action::ManPage;
+        return result;
+    case ProgramCommandLine::Request::Run:
+        break;
     }
-    const QStringList positional = p.parser.positionalArguments();
-    if (p.parser.isSet(p.detect)) {
-        if (p.parser.isSet(p.capture) || p.parser.isSet(p.demo) || !positional.isEmpty()) {
-            result.error = "--detect takes one file and nothing else";
+    const QCommandLineParser& words = cli.parser();
+    const QStringList positional = words.positionalArguments();
+    if (words.isSet("detect")) {
+        if (words.isSet("capture") || words.isSet("demo") || !positional.isEmpty()) {
+            result.error = "--detect takes one file and nothing else.";
             return result;
         }
         options.action = FollowOptions::Action::Detect;
-        options.detectFile = p.parser.value(p.detect).toStdString();
+        options.detectFile = words.value("detect").toStdString();
         return result;
     }
-    if (p.parser.isSet(p.capture)) {
-        if (p.parser.isSet(p.demo) || positional.size() > 1) {
-            result.error = "--capture listens to one source and plays nothing";
+    if (words.isSet("capture")) {
+        if (words.isSet("demo") || positional.size() > 1) {
+            result.error = "--capture listens to one source and plays nothing.";
             return result;
         }
         options.audio = FollowOptions::Audio::Capture;
@@ -73,17 +85,12 @@ FollowCommandLine::Result FollowCommandLine::parse(const QStringList& arguments)
         return result;
     }
     // Files and the demo in the order given.
-    options.demo = p.parser.isSet(p.demo);
+    options.demo = words.isSet("demo");
     for (const QString& file : positional)
         options.files.push_back(file.toStdString());
     if (options.demo || !options.files.empty())
         options.audio = FollowOptions::Audio::Play;
     return result;
-}
-
-std::string FollowCommandLine::usage() {
-    Parser p;
-    return p.parser.helpText().toStdString();
 }
 
 } // namespace zrv

@@ -2,22 +2,25 @@
 
 #include "FollowOptions.h"
 
+#include <ProgramCommandLine.h>
+
 #include <QStringList>
 #include <string>
 
 namespace zrv {
 
-// Reads zrvfollow's arguments with Qt's parser. Nothing here prints or exits: a usage
-// error comes back as one sentence for the caller to show with the usage.
+// Reads zrvfollow's arguments under the programs' shared convention. Nothing here prints
+// or exits: a usage error comes back as one sentence for ProgramCommandLine::answer.
 class FollowCommandLine {
 public:
     struct Result {
         FollowOptions options;
-        std::string error; // non-empty: a usage error
+        std::string error; // non-empty: a usage error, a whole sentence
     };
 
     static Result parse(const QStringList& arguments); // arguments[0] is the program
-    static std::string usage();
+    static ProgramDescription description();
+    static std::string help(); // what --help prints
 };
 
 } // namespace zrv

@@ -7,7 +7,7 @@ namespace zrv {
 
 // What the command line asks zrvfollow to do.
 struct FollowOptions {
-    enum class Action { Run, Detect, Help, Version };
+    enum class Action { Run, Detect, Help, Version, ManPage };
     enum class Audio { Default, Capture, Play };
 
     Action action = Action::Run;

@@ -98,19 +98,22 @@ int follow(const FollowOptions& options) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const auto parsed = FollowCommandLine::parse(QCoreApplication::arguments());
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "zrvfollow: %s.\n%s", parsed.error.c_str(),
-                     FollowCommandLine::usage().c_str());
-        return 2;
-    }
     const FollowOptions& options = parsed.options;
+    ProgramCommandLine::Parsed asked{ProgramCommandLine::Request::Run, parsed.error};
+    if (options.action == FollowOptions::Action::Help)
+        asked.request = ProgramCommandLine::Request::Help;
+    else if (options.action == FollowOptions::Action::Version)
+        asked.request = ProgramCommandLine::Request::Version;
+    else if (options.action == FollowOptions::Action::ManPage)
+        asked.request = ProgramCommandLine::Request::ManPage;
+    const ProgramCommandLine cli(FollowCommandLine::description());
+    if (const int status = cli.answer(asked, ZRV_VERSION); status >= 0)
+        return status;
     switch (options.action) {
     case FollowOptions::Action::Help:
-        std::fputs(FollowCommandLine::usage().c_str(), stdout);
-        return 0;
     case FollowOptions::Action::Version:
-        std::printf("zrvfollow %s\n", ZRV_VERSION);
-        return 0;
+    case FollowOptions::Action::ManPage:
+        return 0; // answered above
     case FollowOptions::Action::Detect: {
         const std::string error = detectFileBeats(options.detectFile, stdout);
         if (!error.empty()) {

@@ -43,6 +43,7 @@ TEST(FollowCommandLineTest, ReadsWhatToDo) {
         {{"-h"}, Action::Help, Audio::Default, "", {}, false, ""},
         {{"--help", "a.wav"}, Action::Help, Audio::Default, "", {}, false, ""},
         {{"--version"}, Action::Version, Audio::Default, "", {}, false, ""},
+        {{"--man-page"}, Action::ManPage, Audio::Default, "", {}, false, ""},
     };
     for (const auto& c : cases) {
         const auto result = FollowCommandLine::parse(withProgram(c.arguments));
@@ -72,14 +73,21 @@ TEST(FollowCommandLineTest, RefusesUsageItCannotFollow) {
     for (const auto& arguments : bad) {
         const auto result = FollowCommandLine::parse(withProgram(arguments));
         EXPECT_FALSE(result.error.empty()) << withProgram(arguments).join(' ').toStdString();
-        EXPECT_NE(result.error.back(), '.') << "the caller ends the sentence";
+        // Shown as "zrvfollow: <sentence>" by the shared convention, so it is a whole one.
+        EXPECT_EQ(result.error.back(), '.') << result.error;
     }
 }
 
-TEST(FollowCommandLineTest, UsageNamesEveryOption) {
-    const std::string usage = FollowCommandLine::usage();
-    for (const char* option : {"--capture", "--demo", "--detect", "--help", "--version", "FILE"})
-        EXPECT_NE(usage.find(option), std::string::npos) << option;
+TEST(FollowCommandLineTest, HelpNamesEveryOptionButTheHiddenOne) {
+    const std::string help = FollowCommandLine::help();
+    for (const char* option : {"--capture [SOURCE]", "--demo", "--detect FILE", "--help",
+                               "--version", "FILE...", "Usage: zrvfollow "})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    EXPECT_EQ(help.find("--man-page"), std::string::npos);
+}
+
+TEST(FollowCommandLineTest, UnknownOptionIsNamed) {
+    EXPECT_EQ(FollowCommandLine::parse(withProgram({"--bogus"})).error, "unknown option --bogus.");
 }
 
 } // namespace
