@@ -38,6 +38,7 @@ for program in "$@"; do
     gzip -t "$usr/share/man/man1/$program.1.gz" || fail "no manual page for $program"
 done
 for file in share/applications/zrvdesk.desktop share/applications/zrv1200-party.desktop \
+    share/applications/zrv1200-party-follow.desktop \
     share/icons/hicolor/scalable/apps/zrv1200.svg share/doc/zrv1200/copyright; do
     [ -f "$usr/$file" ] || fail "$file not installed"
 done
