@@ -26,7 +26,7 @@ listed=$(dpkg-query -L zrv1200)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-for program in zrvdesk vishost zrvbeat; do
+for program in zrvdesk vishost zrvbeat zrvfollow; do
     command -v "$program" >/dev/null || { echo "$program is not on the PATH" >&2; exit 1; }
     "$program" --version
     man -w "$program" >/dev/null
