@@ -52,8 +52,8 @@ PulseOutput::~PulseOutput() {
 std::string PulseOutput::unplayable(int sampleRate, int channels) const {
     std::string problem = AudioOutput::unplayable(sampleRate, channels);
     if (problem.empty()) {
-        const pa_sample_spec spec = specOf(sampleRate, channels);
-        if (!pa_sample_spec_valid(&spec))
+        const pa_sample_spec format = specOf(sampleRate, channels);
+        if (!pa_sample_spec_valid(&format))
             problem = "the sound server cannot play its format";
     }
     return problem;
@@ -75,15 +75,15 @@ void PulseOutput::startConnecting() {
 }
 
 bool PulseOutput::startStream() {
-    const pa_sample_spec spec = specOf(sampleRate_, channels_);
-    stream_ = pa_stream_new(context_, "Music", &spec, nullptr);
+    const pa_sample_spec format = specOf(sampleRate_, channels_);
+    stream_ = pa_stream_new(context_, "Music", &format, nullptr);
     if (!stream_)
         return false;
     pa_stream_set_state_callback(
         stream_, [](pa_stream*, void* self) { wake(self); }, this);
     pa_stream_set_write_callback(
         stream_, [](pa_stream*, std::size_t, void* self) { wake(self); }, this);
-    const auto bytes = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferMs * 1000, &spec));
+    const auto bytes = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferMs * 1000, &format));
     const pa_buffer_attr attr{static_cast<std::uint32_t>(-1), bytes, static_cast<std::uint32_t>(-1),
                               static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1)};
     const auto flags = static_cast<pa_stream_flags_t>(
