@@ -21,6 +21,8 @@ packages=(
 case "${1:-}" in
 --bench)
     packages+=(aubio-tools sox stress-ng iproute2
+        # real-time scheduling of the step timer, which with-rtkit.sh starts where none runs
+        rtkit polkitd
         # the real-music set: MIDI songs of games, a General MIDI synthesizer and sound font
         fluidsynth fluid-soundfont-gm openttd-openmsx planetblupi-music-midi)
     ;;
