@@ -192,8 +192,7 @@ void FilePlayer::copyHeard(std::span<float> out) const {
 
 void FilePlayer::fallBackToSilence(const std::string& reason) {
     if (!silent_)
-        report_("No sound server to play to (" + reason +
-                "); vishost plays silently in real time.");
+        report_("No sound server to play to (" + reason + "); playing silently in real time.");
     silent_ = true;
     auto silent = std::make_unique<SilentOutput>();
     const std::lock_guard lock(outputSwap_);

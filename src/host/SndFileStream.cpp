@@ -28,7 +28,7 @@ SndFileStream::OpenResult SndFileStream::open(const std::string& path) {
     SNDFILE* file = sf_open_fd(fd, SFM_READ, &format, SF_TRUE);
     if (!file) {
         // sf_open_fd closes fd itself on failure.
-        return {nullptr, "Cannot play " + path + ": not a sound format vishost can read (" +
+        return {nullptr, "Cannot play " + path + ": not a sound format this program can read (" +
                              sf_strerror(nullptr) + ")."};
     }
     if (format.channels < 1 || format.samplerate < 1) {

@@ -153,9 +153,8 @@ TEST_F(FilePlayerTest, WithoutASoundServerItPlaysSilentlyInRealTimeAndSaysSoOnce
     EXPECT_EQ(player->framesPlayed(), 800);
     const auto sentences = reported();
     ASSERT_EQ(sentences.size(), 1u);
-    EXPECT_EQ(
-        sentences[0],
-        "No sound server to play to (Connection refused); vishost plays silently in real time.");
+    EXPECT_EQ(sentences[0],
+              "No sound server to play to (Connection refused); playing silently in real time.");
 }
 
 TEST_F(FilePlayerTest, TransportCommandsMoveThroughTheListAndChangeTheStatus) {
