@@ -6,14 +6,8 @@ set -euo pipefail
 zrvdesk=$1
 zrvbeat=$2
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=SCRIPTDIR/../support/private_session.sh
+source "$(dirname "$0")/../support/private_session.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # Polls a condition for up to 10 s; the programs answer in milliseconds.
@@ -23,17 +17,8 @@ wait_for() {
     fail "timed out waiting for $what"
 }
 
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+start_private_display
 endpoint=$XDG_RUNTIME_DIR/zrv/windows/ZRV-1200%20Lighting%20Desk
-
-# A display of our own.
-exec {displayfd}<> <(:)
-Xvfb -noreset -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
-export DISPLAY=:$display
 
 start_desk() { # name, then zrvdesk arguments
     local name=$1; shift

@@ -6,14 +6,8 @@ set -euo pipefail
 zrvdesk=$1
 zrvfollow=$2
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=SCRIPTDIR/../support/private_session.sh
+source "$(dirname "$0")/../support/private_session.sh"
 fail() { echo "FAIL: $*" >&2; for f in "$work"/*.err; do [ -s "$f" ] && sed "s|^|  $(basename "$f"): |" "$f" >&2; done; exit 1; }
 wait_for() {
     local what=$1; shift
@@ -22,14 +16,7 @@ wait_for() {
 }
 lines() { [ -f "$1" ] && wc -l <"$1" || echo 0; }
 
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-exec {displayfd}<> <(:)
-Xvfb -noreset -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
-export DISPLAY=:$display
+start_private_display
 
 # Eight seconds of kicks at 120 BPM, from 0.5 s on: 16 kicks.
 sox -n -r 44100 -c 2 "$work/kick.wav" synth 0.15 sine 150-50 fade q 0 0.15 0.14 vol 0.8

@@ -9,14 +9,8 @@ set -euo pipefail
 build=$1
 shift
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=SCRIPTDIR/../support/private_session.sh
+source "$(dirname "$0")/../support/private_session.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 wait_for() { # what, then a command; up to 20 s, the programs answer in milliseconds
     local what=$1; shift
@@ -46,14 +40,7 @@ plugin=$(find "$usr/lib" -name vis_ketra.so)
 [ -n "$plugin" ] || fail "the plug-in is not installed"
 
 echo "# the installed desk on a virtual display, in audio mode 3"
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-exec {displayfd}<> <(:)
-Xvfb -noreset -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
-export DISPLAY=:$display
+start_private_display
 
 trace=$work/trace
 lines() { [ -f "$trace" ] && wc -l <"$trace" || echo 0; }
