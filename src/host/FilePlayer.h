@@ -2,11 +2,11 @@
 
 #include "AudioFeed.h"
 #include "AudioOutput.h"
+#include "MediaTransport.h"
 #include "PlaybackClock.h"
 #include "Playlist.h"
 #include "RingBuffer.h"
 #include "SampleStream.h"
-#include "mpris/MediaTransport.h"
 
 #include <atomic>
 #include <condition_variable>
