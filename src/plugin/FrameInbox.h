@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/vis_contract.h"
+#include "vis_contract.h"
 
 #include <QObject>
 

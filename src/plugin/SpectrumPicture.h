@@ -2,7 +2,7 @@
 
 #include "Raster.h"
 #include "Rgb.h"
-#include "include/vis_contract.h"
+#include "vis_contract.h"
 
 #include <cstdint>
 #include <span>

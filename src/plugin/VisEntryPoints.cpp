@@ -2,7 +2,7 @@
 // entry points behind them, and the one plug-in object of this load.
 
 #include "VisKetraPlugin.h"
-#include "include/vis_contract.h"
+#include "vis_contract.h"
 
 #include <QApplication>
 #include <QThread>

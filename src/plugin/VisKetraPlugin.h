@@ -6,7 +6,7 @@
 #include "PlayerCommandSink.h"
 #include "PlayerKeys.h"
 #include "Tform2.h"
-#include "include/vis_contract.h"
+#include "vis_contract.h"
 
 #include <QtTimerFactory.h>
 
