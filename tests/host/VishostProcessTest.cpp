@@ -206,7 +206,6 @@ TEST_F(VishostProcessTest, WithNothingToListenToTheDemoPlaysSilentlyAndItsKicksR
         << stderrText();
 }
 
-#ifdef VIS_KETRA_DIR
 // The real plug-in, found beside vishost without being named, runs its panel on the demo
 // and goes in order on SIGTERM.
 TEST_F(VishostProcessTest, TheRealPluginBesideTheProgramRunsAndEndsInOrder) {
@@ -220,7 +219,6 @@ TEST_F(VishostProcessTest, TheRealPluginBesideTheProgramRunsAndEndsInOrder) {
     EXPECT_EQ(child->waitForExit(), 0) << stderrText();
     EXPECT_EQ(child->terminatingSignal(), 0);
 }
-#endif
 
 // Whatever the player thread is doing (opening a FIFO named as a track, playing a file
 // whose every frame lasts a second), SIGTERM ends vishost in about a second. The FIFO

@@ -10,14 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#ifdef ZRV_HAVE_LINK
 #include "RuntimeDir.h"
 
 #include <LinkNames.h>
 #include <RegisterWindowMessage.h>
 #include <WindowEndpoint.h>
 #include <WindowMessage.h>
-#endif
 
 #include <cstring>
 #include <optional>
@@ -136,7 +134,6 @@ TEST_F(VisLoadTest, SecondInitPutsTheRightEdgeBackToFive) {
     module->Quit(module);
 }
 
-#ifdef ZRV_HAVE_LINK
 TEST_F(VisLoadTest, ABeatReachesTheDeskWindowOnceAndLightsTheLamp) {
     RuntimeDir runtime;
     zrv::WindowEndpoint desk(zrv::kControllerWindowTitle, [](const std::string&) {});
@@ -156,6 +153,5 @@ TEST_F(VisLoadTest, ABeatReachesTheDeskWindowOnceAndLightsTheLamp) {
     EXPECT_NE(led->grab().toImage(), dark);
     module->Quit(module);
 }
-#endif
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "HostApplication.h"
 
 #include "ConfigKeyFilter.h"
+#include "PlayerRemote.h"
 #include "PluginLibrary.h"
 #include "QtFrameScheduler.h"
 #include "SignalNotifier.h"
@@ -11,10 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <memory>
-
-#ifdef ZRV_HAVE_MPRIS_SERVER
-#include "PlayerRemote.h"
-#endif
 
 namespace zrv {
 
@@ -54,12 +51,10 @@ int HostApplication::run() {
             WindowCloseWatcher closeWatcher([] { QCoreApplication::quit(); });
             qApp->installEventFilter(&closeWatcher);
             audio_.start();
-#ifdef ZRV_HAVE_MPRIS_SERVER
             // While capturing, the plug-in's commands belong to whichever player plays.
             std::unique_ptr<PlayerRemote> remote;
             if (audio_.player())
                 remote = std::make_unique<PlayerRemote>(*audio_.player(), report_);
-#endif
             const char* name = library->header().description;
             report_(std::string("Running ") + (name ? name : "the plug-in") + ", " +
                     audio_.description() + "; F1 in its window shows its configuration.");

@@ -1,25 +1,17 @@
 // The library's C face: the header and module records the player reads, the
 // entry points behind them, and the one plug-in object of this load.
 
+#include "DeskBeatSender.h"
 #include "VisKetraPlugin.h"
 #include "vis_contract.h"
+
+#include <MprisPlayerCommands.h>
 
 #include <QApplication>
 #include <QThread>
 
 #include <cstdio>
 #include <memory>
-
-#ifdef ZRV_HAVE_MPRIS
-#include <MprisPlayerCommands.h>
-#else
-#include "NullPlayerCommands.h"
-#endif
-#ifdef ZRV_HAVE_LINK
-#include "DeskBeatSender.h"
-#else
-#include "NoDeskBeatSender.h"
-#endif
 
 namespace {
 
@@ -64,22 +56,6 @@ VisModule* getModuleEntry(int index) {
     return index == 0 && plugin ? &module : nullptr;
 }
 
-std::unique_ptr<zrv::PlayerCommandSink> makePlayerCommands() {
-#ifdef ZRV_HAVE_MPRIS
-    return std::make_unique<zrv::MprisPlayerCommands>();
-#else
-    return std::make_unique<zrv::NullPlayerCommands>();
-#endif
-}
-
-std::unique_ptr<zrv::BeatSender> makeDeskSender() {
-#ifdef ZRV_HAVE_LINK
-    return std::make_unique<zrv::DeskBeatSender>();
-#else
-    return std::make_unique<zrv::NoDeskBeatSender>();
-#endif
-}
-
 __attribute__((constructor)) void loadPlugin() {
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!application || QThread::currentThread() != application->thread()) {
@@ -88,7 +64,8 @@ __attribute__((constructor)) void loadPlugin() {
                    stderr);
         return;
     }
-    plugin = new zrv::VisKetraPlugin(makeDeskSender(), makePlayerCommands());
+    plugin = new zrv::VisKetraPlugin(std::make_unique<zrv::DeskBeatSender>(),
+                                     std::make_unique<zrv::MprisPlayerCommands>());
 }
 
 __attribute__((destructor)) void unloadPlugin() {

@@ -20,7 +20,7 @@ std::unique_ptr<Timer> QtTimerFactory::createTimer(TimerKind kind, int intervalM
         schedulingTold_ = true;
         return timer;
     }
-    return std::make_unique<QtTimer>(kind, intervalMs, std::move(onTimer));
+    return std::make_unique<QtTimer>(intervalMs, std::move(onTimer));
 }
 
 } // namespace zrv
