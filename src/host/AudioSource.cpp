@@ -31,7 +31,7 @@ std::string nothingPlayable(const std::vector<Track>& tracks) {
 
 } // namespace
 
-AudioSource::OpenResult AudioSource::open(const HostOptions& options, const Report& report) {
+AudioSource::OpenResult AudioSource::open(const HostOptions& options, const ReportSink& report) {
     std::unique_ptr<AudioSource> source(new AudioSource);
     switch (options.audio) {
     case HostOptions::Audio::Capture: {

@@ -4,6 +4,7 @@
 #include "FilePlayer.h"
 #include "HostOptions.h"
 #include "PulseCapture.h"
+#include "ReportSink.h"
 
 #include <functional>
 #include <memory>
@@ -16,13 +17,12 @@ namespace zrv {
 // server is there and plays the demo silently otherwise.
 class AudioSource {
 public:
-    using Report = std::function<void(const std::string&)>;
     struct OpenResult {
         std::unique_ptr<AudioSource> source;
         std::string error; // the capture the user asked for is not possible
     };
 
-    static OpenResult open(const HostOptions& options, const Report& report);
+    static OpenResult open(const HostOptions& options, const ReportSink& report);
 
     AudioFeed& feed() const;
     // Our own player, which a remote control may drive; null while capturing.

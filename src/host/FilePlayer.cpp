@@ -70,7 +70,7 @@ Opened openTrack(const Track& track) {
 
 } // namespace
 
-FilePlayer::FilePlayer(Playlist playlist, std::unique_ptr<AudioOutput> output, Report report)
+FilePlayer::FilePlayer(Playlist playlist, std::unique_ptr<AudioOutput> output, ReportSink report)
     : report_(std::move(report)), output_(std::move(output)), ring_(kRingFrames),
       playlist_(std::move(playlist)) {}
 

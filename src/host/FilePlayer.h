@@ -5,6 +5,7 @@
 #include "MediaTransport.h"
 #include "PlaybackClock.h"
 #include "Playlist.h"
+#include "ReportSink.h"
 #include "RingBuffer.h"
 #include "SampleStream.h"
 
@@ -26,9 +27,7 @@ namespace zrv {
 // but not what the spectrum sees, so the lights do not depend on the room's loudness.
 class FilePlayer final : public MediaTransport, public AudioFeed {
 public:
-    using Report = std::function<void(const std::string&)>;
-
-    FilePlayer(Playlist playlist, std::unique_ptr<AudioOutput> output, Report report);
+    FilePlayer(Playlist playlist, std::unique_ptr<AudioOutput> output, ReportSink report);
     ~FilePlayer() override;
     FilePlayer(const FilePlayer&) = delete;
     FilePlayer& operator=(const FilePlayer&) = delete;
@@ -66,7 +65,7 @@ private:
     // Plays the next chunk of the stream; returns its frames, 0 at the end.
     std::size_t playChunk(std::unique_lock<std::mutex>& lock, SampleStream& stream);
 
-    Report report_;
+    ReportSink report_;
     std::unique_ptr<AudioOutput> output_; // used by the worker thread only
     std::mutex outputSwap_;               // held to replace output_, and to interrupt it
     bool silent_ = false;                 // worker thread only

@@ -24,7 +24,7 @@ constexpr std::size_t kSilenceFrames = 4096;
 constexpr pa_usec_t kRetryIntervalUs = 1'000'000;
 } // namespace
 
-PulseCapture::OpenResult PulseCapture::open(const std::string& source, Report report) {
+PulseCapture::OpenResult PulseCapture::open(const std::string& source, ReportSink report) {
     std::unique_ptr<PulseCapture> capture(
         new PulseCapture(source.empty() ? kDefaultMonitor : source, std::move(report)));
     std::string error = capture->start();
@@ -33,7 +33,7 @@ PulseCapture::OpenResult PulseCapture::open(const std::string& source, Report re
     return {std::move(capture), {}};
 }
 
-PulseCapture::PulseCapture(std::string source, Report report)
+PulseCapture::PulseCapture(std::string source, ReportSink report)
     : source_(std::move(source)), report_(std::move(report)), ring_(kRingFrames) {}
 
 PulseCapture::~PulseCapture() {

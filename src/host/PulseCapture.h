@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioFeed.h"
+#include "ReportSink.h"
 #include "RingBuffer.h"
 
 #include <atomic>
@@ -29,14 +30,13 @@ public:
     static constexpr int kChannels = 2;
     static constexpr int kFragmentMs = 5;
 
-    using Report = std::function<void(const std::string&)>;
     struct OpenResult {
         std::unique_ptr<PulseCapture> capture;
         std::string error; // one sentence for the user when capture is null
     };
 
     // source empty: the default monitor. report hears from the client library's thread.
-    static OpenResult open(const std::string& source, Report report);
+    static OpenResult open(const std::string& source, ReportSink report);
     ~PulseCapture() override;
     PulseCapture(const PulseCapture&) = delete;
     PulseCapture& operator=(const PulseCapture&) = delete;
@@ -48,7 +48,7 @@ public:
     std::int64_t latencyUs() const { return latencyUs_; }
 
 private:
-    PulseCapture(std::string source, Report report);
+    PulseCapture(std::string source, ReportSink report);
     // Connects and starts the stream; an error sentence on failure.
     std::string start();
     std::string failure(int error) const;
@@ -68,7 +68,7 @@ private:
     void measureLatency();
 
     const std::string source_;
-    const Report report_;
+    const ReportSink report_;
     RingBuffer ring_;
     std::vector<float> mono_;
     // Owned by the client library's thread once started.

@@ -29,7 +29,7 @@ pa_sample_spec specOf(int sampleRate, int channels) {
 }
 } // namespace
 
-PulseOutput::PulseOutput(Report report) : report_(std::move(report)) {
+PulseOutput::PulseOutput(ReportSink report) : report_(std::move(report)) {
     // Made here, once, so that interrupt() may look at it from any thread.
     loop_ = pa_threaded_mainloop_new();
     if (loop_ && pa_threaded_mainloop_start(loop_) < 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioOutput.h"
+#include "ReportSink.h"
 #include "SilentOutput.h"
 
 #include <atomic>
@@ -24,10 +25,9 @@ namespace zrv {
 // open is an error for the caller.
 class PulseOutput final : public AudioOutput {
 public:
-    using Report = std::function<void(const std::string&)>;
     static constexpr int kBufferMs = 50;
 
-    explicit PulseOutput(Report report = {});
+    explicit PulseOutput(ReportSink report = {});
     ~PulseOutput() override;
     PulseOutput(const PulseOutput&) = delete;
     PulseOutput& operator=(const PulseOutput&) = delete;
@@ -59,7 +59,7 @@ private:
 
     static void wake(void* self);
 
-    Report report_;
+    ReportSink report_;
     SilentOutput silent_;
     int sampleRate_ = 0;
     int channels_ = 0;

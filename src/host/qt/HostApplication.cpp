@@ -15,7 +15,7 @@
 
 namespace zrv {
 
-HostApplication::HostApplication(std::string pluginPath, AudioSource& audio, Report report)
+HostApplication::HostApplication(std::string pluginPath, AudioSource& audio, ReportSink report)
     : pluginPath_(std::move(pluginPath)), audio_(audio), report_(std::move(report)) {}
 
 std::string HostApplication::defaultPluginPath() {

@@ -2,8 +2,8 @@
 
 #include "AudioSource.h"
 #include "HostOptions.h"
+#include "ReportSink.h"
 
-#include <functional>
 #include <string>
 
 namespace zrv {
@@ -13,9 +13,7 @@ namespace zrv {
 // order: Quit, unload, exit status 0. Needs a QApplication.
 class HostApplication {
 public:
-    using Report = std::function<void(const std::string&)>;
-
-    HostApplication(std::string pluginPath, AudioSource& audio, Report report);
+    HostApplication(std::string pluginPath, AudioSource& audio, ReportSink report);
     // Returns the exit status.
     int run();
 
@@ -25,7 +23,7 @@ public:
 private:
     std::string pluginPath_;
     AudioSource& audio_;
-    Report report_;
+    ReportSink report_;
 };
 
 } // namespace zrv

@@ -1,6 +1,7 @@
 #include "PlayerRemote.h"
 
 #include <QDBusConnection>
+#include <utility>
 
 namespace zrv {
 
@@ -8,9 +9,8 @@ namespace {
 constexpr int kPublishPeriodMs = 250;
 }
 
-PlayerRemote::PlayerRemote(MediaTransport& player, std::function<void(const std::string&)> report)
-    : service_(player, QDBusConnection::sessionBus(),
-               [report](const QString& sentence) { report(sentence.toStdString()); }) {
+PlayerRemote::PlayerRemote(MediaTransport& player, ReportSink report)
+    : service_(player, QDBusConnection::sessionBus(), std::move(report)) {
     QObject::connect(&publishTimer_, &QTimer::timeout, [this] { service_.publishChanges(); });
     publishTimer_.start(kPublishPeriodMs);
 }

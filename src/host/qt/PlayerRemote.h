@@ -2,10 +2,9 @@
 
 #include "MediaTransport.h"
 #include "MprisService.h"
+#include "ReportSink.h"
 
 #include <QTimer>
-#include <functional>
-#include <string>
 
 namespace zrv {
 
@@ -14,7 +13,7 @@ namespace zrv {
 // list runs out) are published within a fraction of a second.
 class PlayerRemote {
 public:
-    PlayerRemote(MediaTransport& player, std::function<void(const std::string&)> report);
+    PlayerRemote(MediaTransport& player, ReportSink report);
 
 private:
     MprisService service_;

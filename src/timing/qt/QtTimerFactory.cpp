@@ -7,8 +7,7 @@
 
 namespace zrv {
 
-QtTimerFactory::QtTimerFactory(std::function<void(const std::string&)> report)
-    : report_(std::move(report)) {}
+QtTimerFactory::QtTimerFactory(ReportSink report) : report_(std::move(report)) {}
 
 std::unique_ptr<Timer> QtTimerFactory::createTimer(TimerKind kind, int intervalMs,
                                                    std::function<void()> onTimer) {

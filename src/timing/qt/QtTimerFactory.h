@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ReportSink.h"
 #include "Timer.h"
 
 #include <functional>
-#include <string>
 
 namespace zrv {
 
@@ -11,13 +11,13 @@ namespace zrv {
 class QtTimerFactory final : public TimerFactory {
 public:
     // report, if given, hears once how the step timer's thread is scheduled.
-    explicit QtTimerFactory(std::function<void(const std::string&)> report = {});
+    explicit QtTimerFactory(ReportSink report = {});
 
     std::unique_ptr<Timer> createTimer(TimerKind kind, int intervalMs,
                                        std::function<void()> onTimer) override;
 
 private:
-    std::function<void(const std::string&)> report_;
+    ReportSink report_;
     bool schedulingTold_ = false;
 };
 

@@ -44,8 +44,9 @@ TEST(MprisInOneProcess, ThePanelsCommandsReachVishostOnTheSameThreadAndConnectio
     const QDBusConnection shared = bus.connect(QStringLiteral("shared"));
     FakeMediaTransport transport;
     QStringList reports;
-    const MprisService service(transport, shared,
-                               [&](const QString& sentence) { reports.append(sentence); });
+    const MprisService service(transport, shared, [&](const std::string& sentence) {
+        reports.append(QString::fromStdString(sentence));
+    });
     ASSERT_TRUE(service.registered()) << reports.join(QLatin1Char(' ')).toStdString();
     MprisPlayerCommands commands(shared);
 

@@ -20,9 +20,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(bus.started()) << "dbus-daemon did not start";
         server.run([this] {
-            service = std::make_unique<MprisService>(
-                transport, bus.connect(QStringLiteral("server")),
-                [this](const QString& sentence) { reports.append(sentence); });
+            service =
+                std::make_unique<MprisService>(transport, bus.connect(QStringLiteral("server")),
+                                               [this](const std::string& sentence) {
+                                                   reports.append(QString::fromStdString(sentence));
+                                               });
         });
         ASSERT_TRUE(service->registered()) << reports.join(QLatin1Char(' ')).toStdString();
     }

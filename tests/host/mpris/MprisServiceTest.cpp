@@ -128,8 +128,9 @@ TEST_F(MprisServiceFixture, ASecondServiceSaysWhyItHasNoControlsAndTheFirstKeeps
     QStringList secondReports;
     server.run([&] {
         second = std::make_unique<MprisService>(
-            transport, bus.connect(QStringLiteral("second")),
-            [&](const QString& sentence) { secondReports.append(sentence); });
+            transport, bus.connect(QStringLiteral("second")), [&](const std::string& sentence) {
+                secondReports.append(QString::fromStdString(sentence));
+            });
     });
     EXPECT_FALSE(second->registered());
     ASSERT_EQ(secondReports.size(), 1);
@@ -144,8 +145,9 @@ TEST_F(MprisServiceFixture, ASecondServiceSaysWhyItHasNoControlsAndTheFirstKeeps
 TEST(MprisServiceNoBus, WithoutABusOneSentenceIsReported) {
     FakeMediaTransport transport;
     QStringList reports;
-    MprisService service(transport, QDBusConnection(QStringLiteral("never-connected")),
-                         [&](const QString& sentence) { reports.append(sentence); });
+    MprisService service(
+        transport, QDBusConnection(QStringLiteral("never-connected")),
+        [&](const std::string& sentence) { reports.append(QString::fromStdString(sentence)); });
     EXPECT_FALSE(service.registered());
     EXPECT_EQ(reports, QStringList{"Media keys cannot reach vishost: there is no session bus."});
     transport.play();

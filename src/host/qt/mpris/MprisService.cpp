@@ -16,26 +16,26 @@ const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 
 const QString MprisService::kServiceName = QStringLiteral("org.mpris.MediaPlayer2.vishost");
 
-MprisService::MprisService(MediaTransport& transport, QDBusConnection bus, Report report)
+MprisService::MprisService(MediaTransport& transport, QDBusConnection bus, ReportSink report)
     : transport_(transport), bus_(std::move(bus)), object_(std::make_unique<QObject>()),
       publishedStatus_(transport.status()), publishedVolume_(transport.volume()) {
     new MprisRootAdaptor(object_.get());
     new MprisPlayerAdaptor(object_.get(), transport_, [this] { publishChanges(); });
 
     if (!bus_.isConnected()) {
-        report(QStringLiteral("Media keys cannot reach vishost: there is no session bus."));
+        report("Media keys cannot reach vishost: there is no session bus.");
         return;
     }
     if (!bus_.registerObject(kObjectPath, object_.get(), QDBusConnection::ExportAdaptors)) {
-        report(QStringLiteral("Media keys cannot reach vishost: its player object could not be "
-                              "put on the session bus."));
+        report("Media keys cannot reach vishost: its player object could not be put on the "
+               "session bus.");
         return;
     }
     if (!bus_.registerService(kServiceName)) {
         bus_.unregisterObject(kObjectPath);
-        report(QStringLiteral("Media keys cannot reach vishost: another program, perhaps a "
-                              "second vishost, already uses the name %1 on the session bus.")
-                   .arg(kServiceName));
+        report("Media keys cannot reach vishost: another program, perhaps a second vishost, "
+               "already uses the name " +
+               kServiceName.toStdString() + " on the session bus.");
         return;
     }
     registered_ = true;

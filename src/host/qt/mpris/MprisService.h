@@ -1,12 +1,12 @@
 #pragma once
 
 #include "MediaTransport.h"
+#include "ReportSink.h"
 
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 namespace zrv {
@@ -18,10 +18,9 @@ namespace zrv {
 class MprisService {
 public:
     static const QString kServiceName;
-    // Tells the user, in one sentence, why remote control is not available.
-    using Report = std::function<void(const QString& sentence)>;
 
-    MprisService(MediaTransport& transport, QDBusConnection bus, Report report);
+    // report hears, in one sentence, why remote control is not available.
+    MprisService(MediaTransport& transport, QDBusConnection bus, ReportSink report);
     ~MprisService();
     MprisService(const MprisService&) = delete;
     MprisService& operator=(const MprisService&) = delete;
