@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the programs in release mode and runs every benchmark, writing bench/RESULTS.md:
-#   bench/run.sh
+# Builds the programs in release mode and runs the benchmarks, writing bench/RESULTS.md:
+#   bench/run.sh [SECTION...]
+# With section numbers (1 to 6) only those run and only their parts of RESULTS.md are
+# replaced; e.g. `bench/run.sh 3` measures the music-to-light latency alone in a few minutes.
 # Starts what it needs itself (virtual display, private runtime directory, session bus,
 # headless sound server with a null sink) and stops all of it afterwards.
 set -euo pipefail
@@ -9,13 +11,22 @@ root=$(dirname "$here")
 build=${ZRV_BENCH_BUILD:-$root/build-bench}
 
 if [ "${1:-}" != "--measure" ]; then
+    for section in "$@"; do
+        case $section in
+        [1-6]) ;;
+        *) echo "usage: bench/run.sh [SECTION...], sections 1 to 6" >&2; exit 2 ;;
+        esac
+    done
+    ZRV_BENCH_SECTIONS=$(printf '%s\n' "${@:-1 2 3 4 5 6}" | tr ' ' '\n' | sort -un | paste -sd ' ')
+    export ZRV_BENCH_SECTIONS
     "$root/scripts/install-deps.sh" --bench
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRV_BUILD_BENCH=ON \
         -DZRV_BUILD_TESTS=OFF >/dev/null
     cmake --build "$build" -j 2 --target zrvdesk zrvbeat vishost vis_ketra desk_tick_bench \
         track_gen detect_beats beat_score zrv_pa_probe midi_kicks zrvfollow
     realset=${ZRV_REALSET:-$build/realset}
-    if [ ! -f "$realset/tracks.txt" ]; then
+    # The real set is for sections 3 and 6 only.
+    if [ ! -f "$realset/tracks.txt" ] && [[ $ZRV_BENCH_SECTIONS =~ [36] ]]; then
         "$here/realset.sh" "$realset" "$build/bin/midi_kicks"
     fi
     # The sound server, session bus and runtime directory come from the test runner; the
@@ -25,6 +36,11 @@ fi
 
 # ---- inside the private environment -------------------------------------------------------
 bin=$build/bin
+sections=${ZRV_BENCH_SECTIONS:-1 2 3 4 5 6}
+want() { [[ " $sections " == *" $1 "* ]]; }
+# When, and how busy the shared machine was then.
+now_utc() { date -u '+%Y-%m-%d %H:%M UTC'; }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
 realset=${ZRV_REALSET:-$build/realset}
 follow=${ZRV_FOLLOW:-$bin/zrvfollow}
 [ -x "$follow" ] || follow=""
@@ -133,6 +149,13 @@ thread_ticks() {
     done | awk '{ s[$1] += $2 } END { for (n in s) print n, s[n] }'
 }
 
+# Table rows "| thread | % of one core |" from thread_ticks before and after a 30 s sample.
+thread_rows() {
+    awk -v hz="$(getconf CLK_TCK)" 'FNR == NR { before[$1] = $2; next }
+        { d = $2 - before[$1]; if (d > 0) printf "| %s | %.2f |\n", $1, 100 * d / hz / 30 }' \
+        "$1" "$2" | sort -t'|' -k3 -rn
+}
+
 # ---- 1. step timing -------------------------------------------------------------------------
 intervals=(0 1000 667 500 333 222 166 125 80 60)
 # About 8 s per level, at least 20 steps.
@@ -176,13 +199,27 @@ step_table() { # label
     all=$(awk -v ivs="${intervals[*]}" 'BEGIN { split(ivs, iv, " ") } { d = $2 - iv[$1 + 1]; print d < 0 ? -d : d }' "$f" | stats)
     echo "$all" | awk '{ printf "| all | | %s | | | %.3f | %.3f |\n", $1, $5, $6 }'
 }
+# The other core kept busy, for the loaded runs of 1 and 2.
+hog=""
+start_hog() {
+    [ -z "$hog" ] || return 0
+    stress-ng --cpu 1 --taskset 1 --timeout 600 --quiet &
+    hog=$!
+    pids+=("$hog")
+    sleep 1
+}
+stop_hog() {
+    [ -n "$hog" ] || return 0
+    kill -TERM "$hog" 2>/dev/null || true
+    wait "$hog" 2>/dev/null || true
+    hog=""
+}
+# A section not asked for is skipped (the blocks below are left unindented).
+if want 1; then
 log "1. step timing, idle"
 step_run idle
 log "1. step timing, the other core loaded"
-stress-ng --cpu 1 --taskset 1 --timeout 600 --quiet &
-hog=$!
-pids+=("$hog")
-sleep 1
+start_hog
 step_run loaded
 tick_cost=$("$bin/desk_tick_bench" --benchmark_min_time=0.3 --benchmark_format=csv 2>/dev/null |
     awk -F, '/BM_zrvTimerTimer/ { printf "%.0f", $3 }')
@@ -209,6 +246,7 @@ tick_cost=$("$bin/desk_tick_bench" --benchmark_min_time=0.3 --benchmark_format=c
     echo "which the timer adds to every period by design (period = interval + tick)."
     echo
 } >"$out/1.md"
+fi
 
 # ---- 2. beat link latency -------------------------------------------------------------------
 link_run() { # label
@@ -223,10 +261,11 @@ link_run() { # label
     tail -n +$((before + 1)) "$trace" | head -n 1000 | awk '{ print $1 }' |
         paste - "$work/link-$1.sent" | awk '{ print ($1 - $2) / 1000 }' | stats
 }
+if want 2; then
 log "2. beat link latency"
+start_hog
 link_loaded=$(link_run loaded)
-kill -TERM "$hog" 2>/dev/null || true
-wait "$hog" 2>/dev/null || true
+stop_hog
 link_idle=$(link_run idle)
 {
     echo "## 2. Beat link latency"
@@ -243,13 +282,17 @@ link_idle=$(link_run idle)
     done
     echo
 } >"$out/2.md"
+fi
+stop_hog
 
-# ---- tracks for 3 and 4 ---------------------------------------------------------------------
+# ---- tracks for 3, 4 and 5 ---------------------------------------------------------------------
 "$bin/track_gen" "$work/tracks"
 tracks=$work/tracks
 
 # ---- 3. music to light latency --------------------------------------------------------------
+if want 3; then
 log "3. music to light latency"
+latency_when=$(now_utc) latency_load=$(load)
 click_track=$tracks/latency-clicks-120
 # music_latency ROAD TRACK [WINDOW_US]: plays TRACK.wav through ROAD (vishost with the
 # plug-in, or zrvfollow) into a desk in audio mode 3 and pairs the steps with the onsets in
@@ -281,14 +324,15 @@ music_latency() {
     fi
     stop_desk
     tail -n +$((before + 1)) "$trace" | sed '$d' | awk '{ print $1 }' >"$work/music-$label.steps"
-    # Onset heard at: time of a latency report + reported latency - frames still queued behind
-    # it. A flush drops what is queued (the players flush when the track ends), so the clock is
-    # only trusted up to the first flush after playback began.
+    # Onset heard at: time of a latency report + reported latency - frames written after it.
+    # A flush drops what is queued (the players flush when the track ends), a seek or a new
+    # stream restarts the count, so the clock is only trusted up to the first of these after
+    # playback began.
     awk '
         FNR == NR {
-            if ($1 == "open") rate = $2
-            if ($1 == "flush" && $3 > 0 && !cut) cut = $3
-            if ($1 == "latency" && !cut) { n++; t[n] = $2; f[n] = $3; l[n] = $4 }
+            if ($1 == "open") { if (!rate) rate = $2; else if (!cut) cut = last + 1 }
+            if ($1 ~ /^(flush|seek|close)$/ && $3 > 0 && !cut) cut = $3
+            if ($1 == "latency" && !cut) { n++; t[n] = $2; f[n] = $3; l[n] = $4; last = $3 }
             next
         }
         {
@@ -296,6 +340,8 @@ music_latency() {
             if (k == n || (cut && frame > cut - rate / 10)) next
             printf "%.0f\n", t[k + 1] + l[k + 1] - (f[k + 1] - frame) * 1e6 / rate
         }' "$probe_log" "$track.beats" >"$work/music-$label.heard"
+    [ -s "$work/music-$label.heard" ] ||
+        fail "the probe placed no onset of $(basename "$track") on the clock; its log: $(head -c 300 "$probe_log" 2>/dev/null)"
     # Pair each onset with the first unused step from 30 ms before to 250 ms after it.
     awk -v before="${window:-30000}" -v after="${window:-250000}" -f "$here/pair.awk" "$work/music-$label.steps" "$work/music-$label.heard" \
         >"$work/music-$label.latency" 2>"$work/music-$label.counts"
@@ -330,14 +376,19 @@ offline=$(awk -f "$here/pair.awk" "$work/clicks.offline.us" "$work/clicks.beats.
     echo "real \`vishost\` (file playback, headless PulseAudio null sink) with the real plug-in, whose"
     echo "desired tempo is clicked to 120; the beats go over the beat link to a real \`zrvdesk\` in audio"
     echo "mode 3 writing its trace. A preloaded probe (\`zrv_pa_probe.so\`, passes every call through)"
-    echo "notes on CLOCK_MONOTONIC how many frames were written when the server reported its latency, so"
-    echo "an onset is heard at report time + reported latency - frames still queued behind it; latency ="
-    echo "trace time of the step - that moment (each onset paired with the first step from 30 ms before"
-    echo "to 250 ms after it). \`zrvfollow FILE\` (when there is one) is measured the same way, in place of"
-    echo "vishost and the plug-in. The same is done with one song of the real set (moo_redfarn, 120 BPM,"
-    echo "80 s; onsets = its true kicks), pairing only steps within 70 ms of a kick, so the figure is"
-    echo "the latency of the steps that hit a kick and the missed count includes the kicks not hit."
+    echo "notes after each \`pa_stream_write\` of the player, on CLOCK_MONOTONIC, how many frames the"
+    echo "playback stream has been given and its latency then (\`pa_stream_get_latency\`: how long until"
+    echo "the last written frame is heard, from the server's timing updates, interpolated), so an onset"
+    echo "is heard at the time of the first write that holds it + that latency - the frames written"
+    echo "after it; latency = trace time of the step - that moment (each onset paired with the first"
+    echo "step from 30 ms before to 250 ms after it). \`zrvfollow FILE\` (when there is one) is measured"
+    echo "the same way, in place of vishost and the plug-in; both play through the same player. The"
+    echo "same is done with one song of the real set (moo_redfarn, 120 BPM, 80 s; onsets = its true"
+    echo "kicks), pairing only steps within 70 ms of a kick, so the figure is the latency of the steps"
+    echo "that hit a kick and the missed count includes the kicks not hit."
     echo "Goal: median under 40 ms for the plug-in road, 20 ms for zrvfollow."
+    echo "Run on $latency_when; load average (1, 5, 15 min) $latency_load at the start,"
+    echo "$(load) at the end (2 cores; other work on the machine adds to the tails)."
     echo
     echo "| | onsets paired | min (ms) | median (ms) | p95 (ms) | p99 (ms) | max (ms) | onsets missed | steps without onset |"
     echo "|---|---|---|---|---|---|---|---|---|"
@@ -350,8 +401,10 @@ offline=$(awk -f "$here/pair.awk" "$work/clicks.offline.us" "$work/clicks.beats.
     echo "$offline" | awk '{ printf "| of which the plug-in road: frame pipeline (click track on the virtual clock, onset to detecting frame) | %s | %.1f | %.1f | %.1f | %.1f | %.1f | | |\n", $1, $2, $3, $4, $5, $6 }'
     echo
 } >"$out/3.md"
+fi
 
 # ---- 4. detection accuracy ------------------------------------------------------------------
+if want 4; then
 log "4. detection accuracy"
 score() { "$bin/beat_score" "$1" "$2" 70 | awk '{ print $1 }'; }
 from30() { awk '$1 >= 29.93' "$1" >"$1.30"; echo "$1.30"; }
@@ -386,9 +439,12 @@ false_beats() { "$bin/beat_score" "$1" "$2" 70 | awk '{ print $5 - $4 }'; }
         "$work/accuracy.rows"
     echo
 } >"$out/4.md"
+fi
 
 # ---- 5. cost --------------------------------------------------------------------------------
+if want 5; then
 log "5. cost: desk idle, desk chasing at level 9"
+cost_when=$(now_utc) cost_load=$(load)
 start_desk --output none
 sleep 1
 desk_idle=$(measure_cost "$desk_pid" 30)
@@ -409,8 +465,12 @@ thread_ticks "$host_pid" >"$work/threads.after"
 kill -TERM "$host_pid" "$player" 2>/dev/null || true
 wait "$host_pid" "$player" 2>/dev/null || true
 follow_capture=""
+follow_steps=""
 if [ -n "$follow" ]; then
     log "5. cost: zrvfollow capturing"
+    # A desk in audio mode 3 takes its beats, so the sample shows it really followed the sound.
+    start_desk --output "trace:$work/capture-desk.trace"
+    audio_mode_3
     paplay "$tracks/mix-120.wav" &
     player=$!
     pids+=("$player")
@@ -418,9 +478,15 @@ if [ -n "$follow" ]; then
     follow_pid=$!
     pids+=("$follow_pid")
     sleep 2
+    steps_before=$(lines "$work/capture-desk.trace")
+    thread_ticks "$follow_pid" >"$work/follow-threads.before"
     follow_capture=$(measure_cost "$follow_pid" 30)
+    thread_ticks "$follow_pid" >"$work/follow-threads.after"
+    follow_steps=$(($(lines "$work/capture-desk.trace") - steps_before))
+    kill -0 "$follow_pid" 2>/dev/null || fail "zrvfollow ended while it was sampled"
     kill -TERM "$follow_pid" "$player" 2>/dev/null || true
     wait "$follow_pid" "$player" 2>/dev/null || true
+    stop_desk
 fi
 {
     echo "## 5. Cost"
@@ -429,8 +495,11 @@ fi
     echo "(utime + stime, all threads, over wall time) and /proc/PID/status (VmRSS, once a second)."
     echo "The desk uses \`--output none\` (no parallel port here); \`vishost --capture\` listens to the null"
     echo "sink's monitor while \`paplay\` plays mix-120 into it, at the plug-in's default 25 ms refresh."
-    echo "\`zrvfollow --capture\` (when there is one) is sampled the same way on the same sound."
-    echo "Goal: the desk under 1 % of one core while chasing; vishost under 5 %."
+    echo "\`zrvfollow --capture\` (when there is one) is sampled the same way on the same sound, posting"
+    echo "its beats to a desk in audio mode 3."
+    echo "Goal: the desk under 1 % of one core while chasing; vishost under 5 %; zrvfollow under 3 %."
+    echo "Run on $cost_when; load average (1, 5, 15 min) $cost_load at the start,"
+    echo "$(load) at the end."
     echo
     echo "| process | CPU (% of one core) | RSS mean (MiB) | RSS max (MiB) |"
     echo "|---|---|---|---|"
@@ -448,27 +517,54 @@ fi
     echo
     echo "| vishost thread | CPU (% of one core) |"
     echo "|---|---|"
-    awk -v hz="$(getconf CLK_TCK)" 'FNR == NR { before[$1] = $2; next }
-        { d = $2 - before[$1]; if (d > 0) printf "| %s | %.2f |\n", $1, 100 * d / hz / 30 }' \
-        "$work/threads.before" "$work/threads.after" | sort -t'|' -k3 -rn
+    thread_rows "$work/threads.before" "$work/threads.after"
     echo
+    if [ -n "$follow_capture" ]; then
+        echo "zrvfollow per thread (same way); the desk took $follow_steps steps from it in those 30 s"
+        echo "(mix-120 beats twice a second):"
+        echo
+        echo "| zrvfollow thread | CPU (% of one core) |"
+        echo "|---|---|"
+        thread_rows "$work/follow-threads.before" "$work/follow-threads.after"
+        echo
+    fi
 } >"$out/5.md"
+fi
 
 # ---- 6. kicks in real music ----------------------------------------------------------------
+if want 6; then
 log "6. kicks in real music"
 "$here/realscore.sh" "$realset" "$bin" "$work/real" "$follow" >"$out/6.md"
+fi
 
 # ---- RESULTS.md -----------------------------------------------------------------------------
+# A section not run this time stays as the present RESULTS.md has it.
+results=$here/RESULTS.md
+for n in 1 2 3 4 5 6; do
+    want "$n" && continue
+    [ -f "$results" ] && awk -v n="$n." '/^## / { on = ($2 == n) } on' "$results" >"$out/$n.md"
+    [ -s "$out/$n.md" ] || printf '## %s. Not measured yet\n\nRun \140bench/run.sh %s\140.\n\n' "$n" "$n" >"$out/$n.md"
+done
 {
-    echo "# Benchmark results"
-    echo
-    echo "Written by \`bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC')."
-    echo
-    echo "Machine: $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo), $(nproc) cores,"
-    echo "Linux $(uname -r), $(. /etc/os-release && echo "$PRETTY_NAME"); load average at the end:"
-    echo "$(cut -d' ' -f1-3 /proc/loadavg). Release build (\`-O3\` via CMAKE_BUILD_TYPE=Release)."
-    echo
+    if [ "$sections" = "1 2 3 4 5 6" ] || [ ! -f "$results" ]; then
+        echo "# Benchmark results"
+        echo
+        echo "Written by \`bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC')."
+        echo
+        echo "Machine: $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo), $(nproc) cores,"
+        echo "Linux $(uname -r), $(. /etc/os-release && echo "$PRETTY_NAME"); load average at the end:"
+        echo "$(cut -d' ' -f1-3 /proc/loadavg). Release build (\`-O3\` via CMAKE_BUILD_TYPE=Release)."
+        echo
+    else
+        # The full run's header stays, with a line for each part measured again since.
+        awk -v note="Section(s) $sections measured again on $(now_utc), load average at the end: $(load)." '
+            /^## / { exit }
+            /^Written by / { header = 1 }
+            header && /^$/ { print note; header = 0 }
+            { print }' "$results"
+    fi
     cat "$out/1.md" "$out/2.md" "$out/3.md" "$out/4.md" "$out/5.md" "$out/6.md"
     if [ -f "$here/NOTES.md" ]; then cat "$here/NOTES.md"; fi
-} >"$here/RESULTS.md"
-log "wrote bench/RESULTS.md"
+} >"$work/RESULTS.md"
+cp "$work/RESULTS.md" "$results"
+log "wrote bench/RESULTS.md (section(s) $sections measured)"
