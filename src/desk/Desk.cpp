@@ -9,6 +9,10 @@ constexpr int kSwitchIntervalMs = 15000;
 constexpr int kAutospeedIntervalMs = 2000;
 constexpr int kFlashIntervalMs = 125;
 constexpr std::uint8_t kLastStep = 18;
+
+AudioMode stepped(AudioMode mode, int by) {
+    return static_cast<AudioMode>(static_cast<int>(mode) + by);
+}
 } // namespace
 
 Desk::Desk(OutputPort& port, TimerFactory& timers, MessageLoop& loop, std::uint32_t beatMessage)
@@ -30,10 +34,10 @@ void Desk::FormCreate() {
     state_.speedLevel = 0;
     state_.programNo = 0;
     state_.digitPending = false;
-    state_.keypadTarget = 0;
+    state_.keypadTarget = KeypadTarget::Speed;
     state_.switchPending = false;
     state_.outputByte = 0;
-    state_.audioMode = 0;
+    state_.audioMode = AudioMode::BlinkOnly;
     writePortDirect(0);
     tables_.load();
 }
@@ -50,7 +54,7 @@ std::uint8_t Desk::lastPlayedStepFrom(std::uint8_t step) const {
 }
 
 void Desk::advanceStep(bool& wrap) {
-    if (!panel_.LED4.Lit()) {
+    if (!panel_.reverseLamp().Lit()) {
         ++state_.stepIndex;
         if (tables_.ProgramEnd(state_.programNo, state_.stepIndex) == 1) {
             wrap = true;
@@ -71,12 +75,12 @@ void Desk::advanceStep(bool& wrap) {
 void Desk::applyWrap() {
     if (state_.invertCycle != 0 && ++state_.invertWraps == state_.invertCycle) {
         state_.invertWraps = 0;
-        panel_.LED3.toggle();
+        panel_.invertLamp().toggle();
     }
     if (state_.directionCycle != 0 && ++state_.directionWraps == state_.directionCycle) {
         state_.directionWraps = 0;
-        panel_.LED4.toggle();
-        state_.stepIndex = panel_.LED4.Lit() ? lastPlayedStepFrom(state_.stepIndex) : 1;
+        panel_.reverseLamp().toggle();
+        state_.stepIndex = panel_.reverseLamp().Lit() ? lastPlayedStepFrom(state_.stepIndex) : 1;
     }
     if (state_.switchPending) {
         ++state_.programNo;
@@ -95,7 +99,7 @@ void Desk::zrvTimerTimer() noexcept {
     if (state_.stepIndex > kLastStep)
         state_.stepIndex = 2;
     std::uint8_t pattern = tables_.ProgramTable(state_.programNo, state_.stepIndex);
-    if (panel_.LED3.Lit())
+    if (panel_.invertLamp().Lit())
         pattern = static_cast<std::uint8_t>(255 - pattern);
     state_.outputByte = pattern;
     IndicateOutput();
@@ -105,13 +109,13 @@ void Desk::IndicateOutput() {
     if (closing_)
         outputSinceClose_ = true;
     port_.PortOut(kLightPort, state_.outputByte);
-    for (Lamp& lamp : panel_.zrvch)
+    for (Lamp& lamp : panel_.monitorLamps())
         lamp.setLit(false);
     unsigned v = state_.outputByte;
     for (int channel = 7; channel >= 0; --channel) {
         const unsigned weight = 1u << channel;
         if (v >= weight) {
-            panel_.zrvch[static_cast<std::size_t>(channel)].setLit(true);
+            panel_.monitorLamps()[static_cast<std::size_t>(channel)].setLit(true);
             v -= weight;
         }
     }
@@ -119,19 +123,19 @@ void Desk::IndicateOutput() {
 
 // ---------------------------------------------------------------- speed
 
-void Desk::endAudioMode(std::uint8_t mode) {
+void Desk::endAudioMode(AudioMode mode) {
     if (state_.audioMode == mode) {
-        state_.audioMode = 0;
+        state_.audioMode = AudioMode::BlinkOnly;
         panel_.audioModeDisplay().showNumber(0);
     }
 }
 
 void Desk::ProcessSpeed() {
-    endAudioMode(3);
+    endAudioMode(AudioMode::StepChase);
     panel_.speedDisplay().showNumber(state_.speedLevel);
     if (state_.speedLevel == 0)
         zrvTimer_->setEnabled(false);
-    else if (!panel_.LED5.Lit())
+    else if (!panel_.blackoutLamp().Lit())
         zrvTimer_->setEnabled(true);
     if (state_.speedLevel >= 1 && state_.speedLevel <= 9)
         zrvTimer_->setInterval(kSpeedIntervalsMs[state_.speedLevel]);
@@ -150,7 +154,7 @@ void Desk::Button16Click() {
 }
 
 void Desk::Button17Click() {
-    panel_.LED2.toggle();
+    panel_.autoSpeedLamp().toggle();
     if (state_.speedLevel == 0)
         state_.speedLevel = 1;
     autospeed_->setEnabled(!autospeed_->enabled());
@@ -173,11 +177,15 @@ void Desk::autospeedTimer() {
 
 // ---------------------------------------------------------------- keypad and program
 
-void Desk::Button1Click() { state_.keypadTarget = 0; }
-void Desk::Button2Click() { state_.keypadTarget = 1; }
+void Desk::Button1Click() {
+    state_.keypadTarget = KeypadTarget::Speed;
+}
+void Desk::Button2Click() {
+    state_.keypadTarget = KeypadTarget::Program;
+}
 
 void Desk::Button3Click() {
-    panel_.LED1.toggle();
+    panel_.autoSwitchLamp().toggle();
     switchtimer_->setEnabled(!switchtimer_->enabled());
 }
 
@@ -194,7 +202,7 @@ void Desk::Button13Click() { ProcessTastatur(0); }
 
 void Desk::ProcessTastatur(std::uint8_t digit) {
     assert(digit <= 9);
-    if (state_.keypadTarget == 0) {
+    if (state_.keypadTarget == KeypadTarget::Speed) {
         state_.speedLevel = digit;
         ProcessSpeed();
         return;
@@ -209,7 +217,7 @@ void Desk::ProcessTastatur(std::uint8_t digit) {
         static_cast<std::uint8_t>(number > ProgramTables::kLastProgram ? ProgramTables::kLastProgram
                                                                        : number);
     state_.digitPending = false;
-    state_.stepIndex = panel_.LED4.Lit() ? 1 : 0;
+    state_.stepIndex = panel_.reverseLamp().Lit() ? 1 : 0;
     panel_.programDisplay().showNumber(state_.programNo);
 }
 
@@ -217,7 +225,7 @@ void Desk::Button14Click() {
     state_.programNo = state_.programNo == ProgramTables::kLastProgram
                            ? 1
                            : static_cast<std::uint8_t>(state_.programNo + 1);
-    state_.stepIndex = panel_.LED4.Lit() ? 1 : 0;
+    state_.stepIndex = panel_.reverseLamp().Lit() ? 1 : 0;
     panel_.programDisplay().showNumber(state_.programNo);
 }
 
@@ -240,10 +248,10 @@ void Desk::Button19Click() {
 }
 
 void Desk::Button20Click() {
-    panel_.LED3.toggle();
+    panel_.invertLamp().toggle();
     state_.invertCycle = 0;
     panel_.invertCycleDisplay().showNumber(0);
-    endAudioMode(1);
+    endAudioMode(AudioMode::ToggleInvert);
 }
 
 void Desk::Button21Click() {
@@ -261,18 +269,18 @@ void Desk::Button22Click() {
 }
 
 void Desk::Button23Click() {
-    panel_.LED4.toggle();
+    panel_.reverseLamp().toggle();
     state_.directionCycle = 0;
     panel_.directionCycleDisplay().showNumber(0);
-    endAudioMode(2);
+    endAudioMode(AudioMode::ToggleDirection);
 }
 
 // ---------------------------------------------------------------- blackout and flash
 
 void Desk::Button24Click() {
-    panel_.LED5.toggle();
-    if (panel_.LED5.Lit()) {
-        endAudioMode(3);
+    panel_.blackoutLamp().toggle();
+    if (panel_.blackoutLamp().Lit()) {
+        endAudioMode(AudioMode::StepChase);
         zrvTimer_->setEnabled(false);
         state_.outputByte = 0;
         IndicateOutput();
@@ -282,8 +290,8 @@ void Desk::Button24Click() {
 }
 
 void Desk::Button25MouseDown() {
-    panel_.LED6.setLit(true);
-    endAudioMode(3);
+    panel_.flashLamp().setLit(true);
+    endAudioMode(AudioMode::StepChase);
     zrvTimer_->setEnabled(false);
     FlashTimer_->setEnabled(true);
 }
@@ -295,7 +303,7 @@ void Desk::FlashTimerTimer() {
 }
 
 void Desk::Button25MouseUp() {
-    panel_.LED6.setLit(false);
+    panel_.flashLamp().setLit(false);
     zrvTimer_->setEnabled(true);
     FlashTimer_->setEnabled(false);
     state_.outputByte = 0;
@@ -305,19 +313,19 @@ void Desk::Button25MouseUp() {
 // ---------------------------------------------------------------- audio
 
 void Desk::applyAudioMode() {
-    zrvTimer_->setEnabled(state_.audioMode != 3);
-    panel_.audioModeDisplay().showNumber(state_.audioMode);
+    zrvTimer_->setEnabled(state_.audioMode != AudioMode::StepChase);
+    panel_.audioModeDisplay().showNumber(static_cast<unsigned>(state_.audioMode));
 }
 
 void Desk::Button28Click() {
-    if (state_.audioMode < 3)
-        ++state_.audioMode;
+    if (state_.audioMode < AudioMode::StepChase)
+        state_.audioMode = stepped(state_.audioMode, +1);
     applyAudioMode();
 }
 
 void Desk::Button29Click() {
-    if (state_.audioMode > 0)
-        --state_.audioMode;
+    if (state_.audioMode > AudioMode::BlinkOnly)
+        state_.audioMode = stepped(state_.audioMode, -1);
     applyAudioMode();
 }
 
@@ -325,13 +333,13 @@ bool Desk::DefaultHandler(std::uint32_t message, std::uint32_t /*wParam*/,
                           std::uint32_t /*lParam*/) {
     if (message != beatMessage_)
         return false;
-    panel_.LEDLabel2.toggle();
-    if (state_.audioMode == 3 && !panel_.LED5.Lit())
+    panel_.audioLamp().toggle();
+    if (state_.audioMode == AudioMode::StepChase && !panel_.blackoutLamp().Lit())
         zrvTimerTimer();
-    if (state_.audioMode == 1)
-        panel_.LED3.toggle();
-    if (state_.audioMode == 2)
-        panel_.LED4.toggle();
+    if (state_.audioMode == AudioMode::ToggleInvert)
+        panel_.invertLamp().toggle();
+    if (state_.audioMode == AudioMode::ToggleDirection)
+        panel_.reverseLamp().toggle();
     return true;
 }
 
@@ -347,7 +355,7 @@ void Desk::stopAllTimers() {
 void Desk::FormCloseQuery(bool& CanClose) {
     closing_ = true;
     outputSinceClose_ = false;
-    state_.audioMode = 0;
+    state_.audioMode = AudioMode::BlinkOnly;
     stopAllTimers();
     writePortDirect(0);
     const std::uint32_t start = loop_.tickCountMs();

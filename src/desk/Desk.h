@@ -44,46 +44,46 @@ public:
 
     // Speed
     void ProcessSpeed();
-    void Button15Click(); // speed -
-    void Button16Click(); // speed +
-    void Button17Click(); // AUTO SPEED
+    void Button15Click(); // SPEED "-": speed level down
+    void Button16Click(); // SPEED "+": speed level up
+    void Button17Click(); // AUTO SPEED: the automatic speed sweep on or off
     void autospeedTimer();
 
     // Keypad and program
-    void Button1Click(); // keypad sets speed
-    void Button2Click(); // keypad sets program
-    void Button3Click(); // AUTO-SWITCH
-    void Button4Click();
-    void Button5Click();
-    void Button6Click();
-    void Button7Click();
-    void Button8Click();
-    void Button9Click();
-    void Button10Click();
-    void Button11Click();
-    void Button12Click();
+    void Button1Click();  // SPEED box: the keypad sets the speed level
+    void Button2Click();  // PROG box: the keypad sets the program number
+    void Button3Click();  // AUTO-SWITCH: the automatic program switch on or off
+    void Button4Click();  // digit 1
+    void Button5Click();  // digit 2
+    void Button6Click();  // digit 3
+    void Button7Click();  // digit 4
+    void Button8Click();  // digit 5
+    void Button9Click();  // digit 6
+    void Button10Click(); // digit 7
+    void Button11Click(); // digit 8
+    void Button12Click(); // digit 9
     void Button13Click(); // digit 0
-    void Button14Click(); // N
+    void Button14Click(); // N: next program
     void ProcessTastatur(std::uint8_t digit);
     void switchtimerTimer();
 
     // Invert and direction
-    void Button18Click(); // INVERS +
-    void Button19Click(); // INVERS -
-    void Button20Click(); // MAN INVERS
-    void Button21Click(); // DIRECT +
-    void Button22Click(); // DIRECT -
-    void Button23Click(); // MAN DIRECTION
+    void Button18Click(); // INVERS "+": invert cycle up
+    void Button19Click(); // INVERS "-": invert cycle down
+    void Button20Click(); // MAN INVERS: invert toggle by hand
+    void Button21Click(); // DIRECT "+": direction cycle up
+    void Button22Click(); // DIRECT "-": direction cycle down
+    void Button23Click(); // MAN DIRECTION: direction toggle by hand
 
     // Blackout and flash
-    void Button24Click();
-    void Button25MouseDown();
-    void Button25MouseUp();
+    void Button24Click();     // BLACK OUT: blackout on or off
+    void Button25MouseDown(); // FLASH pressed: the strobe starts
+    void Button25MouseUp();   // FLASH released: the strobe ends, the chase goes on
     void FlashTimerTimer();
 
     // Audio
-    void Button28Click(); // AUDIO +
-    void Button29Click(); // AUDIO -
+    void Button28Click(); // AUDIO "+": audio mode up
+    void Button29Click(); // AUDIO "-": audio mode down
     // Returns false for a message that is not the beat, which the caller passes on.
     bool DefaultHandler(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam);
 
@@ -94,7 +94,7 @@ private:
     void advanceStep(bool& wrap);
     void applyWrap();
     std::uint8_t lastPlayedStepFrom(std::uint8_t step) const;
-    void endAudioMode(std::uint8_t mode);
+    void endAudioMode(AudioMode mode);
     void applyAudioMode();
     void stopAllTimers();
     void writePortDirect(std::uint8_t value);

@@ -51,7 +51,8 @@ private:
     std::string text_ = "00";
 };
 
-// Every lamp and display of the desk, by component name, with one change listener.
+// Every lamp and display of the desk, by component name and by role, with one change
+// listener.
 class Panel {
 public:
     using Listener = std::function<void(const std::string& componentName)>;
@@ -87,6 +88,33 @@ public:
     Display& invertCycleDisplay() { return IAeverLiquidIndicator3; }
     Display& directionCycleDisplay() { return IAeverLiquidIndicator4; }
     Display& audioModeDisplay() { return IAeverLiquidIndicator5; }
+    const Display& programDisplay() const { return IAeverLiquidIndicator1; }
+    const Display& speedDisplay() const { return IAeverLiquidIndicator2; }
+    const Display& invertCycleDisplay() const { return IAeverLiquidIndicator3; }
+    const Display& directionCycleDisplay() const { return IAeverLiquidIndicator4; }
+    const Display& audioModeDisplay() const { return IAeverLiquidIndicator5; }
+
+    // The roles the lamps play. Three of them hold a state of the desk themselves:
+    // lit invert lamp = patterns inverted, lit reverse lamp = steps run backwards,
+    // lit blackout lamp = blackout on.
+    Lamp& autoSwitchLamp() { return LED1; }
+    Lamp& autoSpeedLamp() { return LED2; }
+    Lamp& invertLamp() { return LED3; }
+    Lamp& reverseLamp() { return LED4; }
+    Lamp& blackoutLamp() { return LED5; }
+    Lamp& flashLamp() { return LED6; }
+    Lamp& powerLamp() { return LEDLabel1; }
+    Lamp& audioLamp() { return LEDLabel2; }
+    std::array<Lamp, 8>& monitorLamps() { return zrvch; } // channel 1 first
+    const Lamp& autoSwitchLamp() const { return LED1; }
+    const Lamp& autoSpeedLamp() const { return LED2; }
+    const Lamp& invertLamp() const { return LED3; }
+    const Lamp& reverseLamp() const { return LED4; }
+    const Lamp& blackoutLamp() const { return LED5; }
+    const Lamp& flashLamp() const { return LED6; }
+    const Lamp& powerLamp() const { return LEDLabel1; }
+    const Lamp& audioLamp() const { return LEDLabel2; }
+    const std::array<Lamp, 8>& monitorLamps() const { return zrvch; }
 
 private:
     friend class Lamp;

@@ -5,7 +5,7 @@ namespace {
 
 class AudioModeTest : public DeskTest {
 protected:
-    void setMode(int mode) {
+    void setMode(AudioMode mode) {
         while (desk.state().audioMode < mode)
             desk.Button28Click();
         while (desk.state().audioMode > mode)
@@ -16,18 +16,26 @@ protected:
 TEST_F(AudioModeTest, ButtonsStepTheModeWithinZeroToThreeAndRunOrStopTheTimer) {
     struct Step {
         void (Desk::*button)();
-        int mode;
+        AudioMode mode;
+        const char* shown;
         bool timerRuns;
     };
-    const Step steps[] = {{&Desk::Button29Click, 0, true},  {&Desk::Button28Click, 1, true},
-                          {&Desk::Button28Click, 2, true},  {&Desk::Button28Click, 3, false},
-                          {&Desk::Button28Click, 3, false}, {&Desk::Button29Click, 2, true},
-                          {&Desk::Button29Click, 1, true},  {&Desk::Button29Click, 0, true}};
+    using enum AudioMode;
+    const Step steps[] = {
+        {&Desk::Button29Click, BlinkOnly, "0", true},
+        {&Desk::Button28Click, ToggleInvert, "1", true},
+        {&Desk::Button28Click, ToggleDirection, "2", true},
+        {&Desk::Button28Click, StepChase, "3", false},
+        {&Desk::Button28Click, StepChase, "3", false},
+        {&Desk::Button29Click, ToggleDirection, "2", true},
+        {&Desk::Button29Click, ToggleInvert, "1", true},
+        {&Desk::Button29Click, BlinkOnly, "0", true},
+    };
     for (const auto& s : steps) {
         (desk.*s.button)();
         EXPECT_EQ(desk.state().audioMode, s.mode);
         EXPECT_EQ(desk.zrvTimer().enabled(), s.timerRuns);
-        EXPECT_EQ(shown(desk.panel().audioModeDisplay()), std::to_string(s.mode));
+        EXPECT_EQ(shown(desk.panel().audioModeDisplay()), s.shown);
     }
 }
 
@@ -42,18 +50,21 @@ TEST_F(AudioModeTest, AudioMinusRightAfterStartRunsTheChaseAtOneSecond) {
 
 TEST_F(AudioModeTest, WhatABeatDoesInEachMode) {
     struct Case {
-        int mode;
+        AudioMode mode;
         bool blackout;
         bool steps;
         bool togglesInvert;
         bool togglesReverse;
     };
-    const Case cases[] = {{0, false, false, false, false}, {1, false, false, true, false},
-                          {2, false, false, false, true},  {3, false, true, false, false},
-                          {3, true, false, false, false},  {1, true, false, true, false},
-                          {2, true, false, false, true}};
+    using enum AudioMode;
+    const Case cases[] = {
+        {BlinkOnly, false, false, false, false},      {ToggleInvert, false, false, true, false},
+        {ToggleDirection, false, false, false, true}, {StepChase, false, true, false, false},
+        {StepChase, true, false, false, false},       {ToggleInvert, true, false, true, false},
+        {ToggleDirection, true, false, false, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " blackout " << c.blackout);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << static_cast<int>(c.mode) << " blackout " << c.blackout);
         selectProgram(1);
         setMode(c.mode);
         if (desk.panel().LED5.Lit() != c.blackout)
@@ -82,7 +93,7 @@ TEST_F(AudioModeTest, TenBeatsInModeZeroLeaveTheAudioLampAsItWas) {
 TEST_F(AudioModeTest, EveryBeatInModeThreeIsOneStep) {
     selectProgram(1);
     desk.Button16Click();
-    setMode(3);
+    setMode(AudioMode::StepChase);
     clearWrites();
     beat();
     beat();
@@ -94,9 +105,9 @@ TEST_F(AudioModeTest, EveryBeatInModeThreeIsOneStep) {
 TEST_F(AudioModeTest, ModeThreeChosenDuringBlackoutThenEndedRunsTimerAndBeats) {
     selectProgram(1);
     desk.Button24Click();
-    setMode(3);
+    setMode(AudioMode::StepChase);
     desk.Button24Click(); // ends blackout and starts the timer whatever the mode
-    EXPECT_EQ(desk.state().audioMode, 3);
+    EXPECT_EQ(desk.state().audioMode, AudioMode::StepChase);
     clearWrites();
     clock.advanceMs(500);
     beat();
@@ -109,17 +120,17 @@ TEST_F(AudioModeTest, ModeThreeLastsUntilTheNextSweepTick) {
     desk.Button16Click();
     desk.Button17Click();
     clock.advanceMs(1000);
-    setMode(3);
+    setMode(AudioMode::StepChase);
     clock.advanceMs(999);
-    EXPECT_EQ(desk.state().audioMode, 3);
+    EXPECT_EQ(desk.state().audioMode, AudioMode::StepChase);
     clock.advanceMs(1);
-    EXPECT_EQ(desk.state().audioMode, 0);
+    EXPECT_EQ(desk.state().audioMode, AudioMode::BlinkOnly);
     EXPECT_EQ(shown(desk.panel().audioModeDisplay()), "0");
 }
 
 TEST_F(AudioModeTest, InvertByBeatShowsFromTheNextStep) {
     selectProgram(1);
-    setMode(1);
+    setMode(AudioMode::ToggleInvert);
     desk.zrvTimerTimer();
     const auto writes = port.writes.size();
     beat();

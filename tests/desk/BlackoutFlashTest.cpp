@@ -39,7 +39,7 @@ TEST_F(BlackoutFlashTest, BlackoutEndsAudioMode3AndItsEndStartsTheTimer) {
     for (int i = 0; i < 3; ++i)
         desk.Button28Click();
     desk.Button24Click();
-    EXPECT_EQ(desk.state().audioMode, 0);
+    EXPECT_EQ(desk.state().audioMode, AudioMode::BlinkOnly);
     EXPECT_EQ(shown(desk.panel().audioModeDisplay()), "0");
     desk.Button24Click();
     EXPECT_TRUE(desk.zrvTimer().enabled());
@@ -109,10 +109,10 @@ TEST_F(BlackoutFlashTest, FlashEndsAudioMode3ForGood) {
     for (int i = 0; i < 3; ++i)
         desk.Button28Click();
     desk.Button25MouseDown();
-    EXPECT_EQ(desk.state().audioMode, 0);
+    EXPECT_EQ(desk.state().audioMode, AudioMode::BlinkOnly);
     EXPECT_EQ(shown(desk.panel().audioModeDisplay()), "0");
     desk.Button25MouseUp();
-    EXPECT_EQ(desk.state().audioMode, 0);
+    EXPECT_EQ(desk.state().audioMode, AudioMode::BlinkOnly);
 }
 
 } // namespace

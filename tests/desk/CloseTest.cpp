@@ -34,7 +34,7 @@ TEST_F(CloseTest, PortGoesDarkAtOnceLampsKeepTheirPatternAndItTakesHalfASecond) 
     EXPECT_EQ(monitor(), 255);
     EXPECT_GT(closedAfterUs, 500'000);
     EXPECT_LE(closedAfterUs, 502'000);
-    EXPECT_EQ(desk.state().audioMode, 0);
+    EXPECT_EQ(desk.state().audioMode, AudioMode::BlinkOnly);
     EXPECT_EQ(shown(desk.panel().audioModeDisplay()), "3"); // not updated at close
     for (const Timer* t : {&desk.zrvTimer(), &desk.switchtimer(), &desk.autospeed(),
                            &desk.FlashTimer()})

@@ -6,8 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace zrv {
+// Failure messages name an audio mode by the number its display shows.
+inline void PrintTo(AudioMode mode, std::ostream* os) {
+    *os << static_cast<int>(mode);
+}
+} // namespace zrv
 
 namespace zrv::test {
 

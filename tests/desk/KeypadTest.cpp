@@ -137,12 +137,16 @@ TEST_F(DeskTest, CycleButtonsClampResetTheirCountAndShowTheValue) {
 
 TEST_F(DeskTest, ManualTogglesEndOnlyTheirOwnAudioMode) {
     struct Case {
-        int audioMode;
+        AudioMode audioMode;
         void (Desk::*button)();
-        int modeAfter;
+        AudioMode modeAfter;
+        const char* shownAfter;
     };
-    const Case cases[] = {{1, &Desk::Button20Click, 0}, {2, &Desk::Button20Click, 2},
-                          {2, &Desk::Button23Click, 0}, {1, &Desk::Button23Click, 1}};
+    using enum AudioMode;
+    const Case cases[] = {{ToggleInvert, &Desk::Button20Click, BlinkOnly, "0"},
+                          {ToggleDirection, &Desk::Button20Click, ToggleDirection, "2"},
+                          {ToggleDirection, &Desk::Button23Click, BlinkOnly, "0"},
+                          {ToggleInvert, &Desk::Button23Click, ToggleInvert, "1"}};
     for (const auto& c : cases) {
         while (desk.state().audioMode < c.audioMode)
             desk.Button28Click();
@@ -150,7 +154,7 @@ TEST_F(DeskTest, ManualTogglesEndOnlyTheirOwnAudioMode) {
             desk.Button29Click();
         (desk.*c.button)();
         EXPECT_EQ(desk.state().audioMode, c.modeAfter);
-        EXPECT_EQ(shown(desk.panel().audioModeDisplay()), std::to_string(c.modeAfter));
+        EXPECT_EQ(shown(desk.panel().audioModeDisplay()), c.shownAfter);
     }
 }
 

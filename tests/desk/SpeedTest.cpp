@@ -102,10 +102,10 @@ TEST_F(SpeedTest, EveryWayOfApplyingALevelEndsAudioMode3) {
         desk.Button16Click();
         for (int i = 0; i < 3; ++i)
             desk.Button28Click();
-        ASSERT_EQ(desk.state().audioMode, 3);
+        ASSERT_EQ(desk.state().audioMode, AudioMode::StepChase);
         ASSERT_FALSE(desk.zrvTimer().enabled());
         way(desk);
-        EXPECT_EQ(desk.state().audioMode, 0);
+        EXPECT_EQ(desk.state().audioMode, AudioMode::BlinkOnly);
         EXPECT_EQ(shown(desk.panel().audioModeDisplay()), "0");
         EXPECT_EQ(desk.zrvTimer().enabled(), desk.state().speedLevel > 0);
         EXPECT_EQ(desk.zrvTimer().interval(), Desk::kSpeedIntervalsMs[desk.state().speedLevel]);

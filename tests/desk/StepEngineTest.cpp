@@ -207,7 +207,7 @@ TEST_F(DeskTest, ATickNeverTouchesSpeedAudioBlackoutOrTheStepTimer) {
     const bool timerWas = desk.zrvTimer().enabled();
     ticks(40);
     EXPECT_EQ(desk.state().speedLevel, 1);
-    EXPECT_EQ(desk.state().audioMode, 1);
+    EXPECT_EQ(desk.state().audioMode, AudioMode::ToggleInvert);
     EXPECT_FALSE(desk.panel().LED5.Lit());
     EXPECT_EQ(desk.zrvTimer().enabled(), timerWas);
     EXPECT_EQ(desk.zrvTimer().interval(), 1000);

@@ -122,7 +122,7 @@ TEST_P(EndToEndTest, KicksStepTheDesksChaseOncePerBeat) {
         });
     for (int i = 0; i < 3; ++i)
         desk.Button28Click();
-    ASSERT_EQ(desk.state().audioMode, 3);
+    ASSERT_EQ(desk.state().audioMode, AudioMode::StepChase);
     const std::size_t writesBeforeMusic = traceTimesUs(trace).size();
 
     // Other tests play into the default sink at the same time, so the listening road

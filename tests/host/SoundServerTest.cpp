@@ -168,7 +168,7 @@ struct SoundServerTest : ::testing::Test {
         ASSERT_TRUE(reports.empty()) << reports.front();
         for (int i = 0; i < 3; ++i)
             desk->Button28Click();
-        ASSERT_EQ(desk->state().audioMode, 3);
+        ASSERT_EQ(desk->state().audioMode, AudioMode::StepChase);
     }
     std::string tracePath() const { return (dir / "trace.txt").string(); }
     std::size_t steps() const { return count(readText(tracePath()), "\n"); }
