@@ -1,5 +1,6 @@
 // Renders the front panel to a PNG for the documentation, with the chase running
 // so that lamps and displays show something.
+#include "DeskApplication.h"
 #include "NullOutput.h"
 #include "TForm1.h"
 
@@ -16,8 +17,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     zrv::NullOutput port;
-    zrv::TForm1 form(port, 0);
-    zrv::Desk& desk = form.desk();
+    zrv::DeskApplication application(port, 0);
+    zrv::TForm1 form(application.desk());
+    zrv::Desk& desk = application.desk();
     for (int i = 0; i < 5; ++i)
         desk.Button16Click();
     desk.Button2Click();

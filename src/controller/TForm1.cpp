@@ -148,11 +148,11 @@ constexpr int kLedLabelHeight = 17;
 
 } // namespace
 
-TForm1::TForm1(OutputPort& port, std::uint32_t beatMessage, ReportSink report, QWidget* parent)
+TForm1::TForm1(Desk& desk, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      timers_(report) {
+      desk_(desk) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kCaption));
     setFixedSize(kClientWidth, kClientHeight);
@@ -164,24 +164,16 @@ TForm1::TForm1(OutputPort& port, std::uint32_t beatMessage, ReportSink report, Q
     setAutoFillBackground(true);
 
     createControls();
-    // The logic comes after its widgets so every change it makes is mirrored.
-    desk_ = std::make_unique<Desk>(port, timers_, loop_, beatMessage);
-    desk_->panel().setListener([this](const std::string& name) { mirror(name); });
+    // The desk has run FormCreate already: show its panel as it is, then every change.
+    desk_.panel().setListener([this](const std::string& name) { mirror(name); });
     mirrorAll();
     connectButtons();
     setTabOrder();
-    endpoint_ = std::make_unique<QtWindowEndpoint>(
-        kCaption, std::move(report),
-        [this](std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) {
-            DefaultHandler(message, wParam, lParam);
-        });
 }
 
+// The desk outlives the window; its later changes have no widget to go to.
 TForm1::~TForm1() {
-    // Stop receiving before the desk goes; the endpoint removes its socket file.
-    endpoint_.reset();
-    if (desk_)
-        desk_->panel().setListener(nullptr);
+    desk_.panel().setListener(nullptr);
 }
 
 void TForm1::createControls() {
@@ -248,12 +240,11 @@ void TForm1::connectButtons() {
         QPushButton* button = buttons_.at(b.name);
         if (b.click) {
             connect(button, &QPushButton::clicked, this,
-                    [this, click = b.click] { (desk_.get()->*click)(); });
+                    [this, click = b.click] { (desk_.*click)(); });
         }
     }
     auto* flash = static_cast<HoldButton*>(buttons_.at("Button25"));
-    flash->setHandlers([this] { desk_->Button25MouseDown(); },
-                       [this] { desk_->Button25MouseUp(); });
+    flash->setHandlers([this] { desk_.Button25MouseDown(); }, [this] { desk_.Button25MouseUp(); });
 }
 
 void TForm1::setTabOrder() {
@@ -267,7 +258,7 @@ void TForm1::setTabOrder() {
 }
 
 void TForm1::mirror(const std::string& component) {
-    const Panel& panel = desk_->panel();
+    const Panel& panel = desk_.panel();
     if (auto it = lamps_.find(component); it != lamps_.end()) {
         it->second->setLit(panel.lamp(component)->Lit());
     } else if (auto led = ledLabels_.find(component); led != ledLabels_.end()) {
@@ -289,10 +280,6 @@ void TForm1::mirrorAll() {
         mirror(name);
 }
 
-void TForm1::DefaultHandler(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) {
-    desk_->DefaultHandler(message, wParam, lParam);
-}
-
 void TForm1::closeEvent(QCloseEvent* event) {
     // A second request while the first one waits out its half second changes nothing.
     if (closing_) {
@@ -301,7 +288,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     closing_ = true;
     bool canClose = false;
-    desk_->FormCloseQuery(canClose);
+    desk_.FormCloseQuery(canClose);
     event->setAccepted(canClose);
     if (canClose)
         emit closed();

@@ -1,3 +1,4 @@
+#include "DeskApplication.h"
 #include "HoldButton.h"
 #include "LampWidget.h"
 #include "LedLabelWidget.h"
@@ -43,7 +44,8 @@ protected:
         return w;
     }
     RecordingPort port;
-    TForm1 form{port, kBeat};
+    DeskApplication application{port, kBeat};
+    TForm1 form{application.desk()};
 };
 
 struct Geometry {
@@ -332,9 +334,9 @@ TEST_F(FrontPanelTest, AltDigitClicksTheDigitButton) {
 }
 
 TEST_F(FrontPanelTest, BeatsReachTheDeskOnlyWithTheRegisteredNumber) {
-    form.DefaultHandler(kBeat + 1, 1, 1);
+    form.desk().DefaultHandler(kBeat + 1, 1, 1);
     EXPECT_FALSE(find<LedLabelWidget>("LEDLabel2")->Lit());
-    form.DefaultHandler(kBeat, 1, 1);
+    form.desk().DefaultHandler(kBeat, 1, 1);
     EXPECT_TRUE(find<LedLabelWidget>("LEDLabel2")->Lit());
 }
 

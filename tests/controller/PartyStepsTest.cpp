@@ -1,5 +1,6 @@
 // The "At a party" steps of the README, done on the real window while the music's beats
 // keep arriving over the beat link: afterwards every beat must move the chase one step.
+#include "DeskApplication.h"
 #include "LampWidget.h"
 #include "LedLabelWidget.h"
 #include "LinkNames.h"
@@ -53,6 +54,7 @@ protected:
     }
 
     LightsPort port;
+    std::unique_ptr<DeskApplication> application;
     std::unique_ptr<TForm1> form;
 };
 
@@ -66,7 +68,10 @@ TEST_F(PartyStepsTest, FollowedLiterallyTheLightsChaseOnTheBeats) {
         SCOPED_TRACE(testing::Message()
                      << c.inMode1 << " beats in mode 1, " << c.inMode2 << " in mode 2");
         form.reset(); // one desk at a time holds the beat endpoint
-        form = std::make_unique<TForm1>(port, RegisterWindowMessage(kBeatMessageName));
+        application.reset();
+        application =
+            std::make_unique<DeskApplication>(port, RegisterWindowMessage(kBeatMessageName));
+        form = std::make_unique<TForm1>(application->desk());
         ASSERT_EQ(shown("IAeverLiquidIndicator5"), QStringLiteral("0"));
         beats(2);
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Desk.h"
+#include "OutputFactory.h"
+#include "QtMessageLoop.h"
+#include "QtTimerFactory.h"
+#include "QtWindowEndpoint.h"
+#include "ReportSink.h"
+#include "SignalNotifier.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zrv {
+
+class TForm1;
+
+// zrvdesk apart from its window: the desk logic on Qt timers and the GUI thread's message
+// loop, writing to the chosen outputs, and the beat endpoint that hands it every beat.
+// The window (TForm1) is laid out around desk() and must go before this object does.
+// Needs a QApplication.
+class DeskApplication {
+public:
+    // Runs FormCreate, then opens the beat endpoint under the controller window title.
+    // How the step timer is scheduled and problems with the endpoint (another desk
+    // running, an unsafe runtime directory) are told through report.
+    DeskApplication(OutputPort& port, std::uint32_t beatMessage, ReportSink report = {});
+    DeskApplication(const DeskApplication&) = delete;
+    DeskApplication& operator=(const DeskApplication&) = delete;
+
+    Desk& desk() { return desk_; }
+
+    // Shows the window and runs the event loop until the window's orderly close has
+    // finished; SIGINT, SIGTERM and SIGHUP start that close too, also one that came
+    // before run(). Returns the exit status.
+    int run(TForm1& window);
+
+    // The outputs named by --output, in order, or the default when none is named.
+    // Problems opening a device are told through report and the desk runs regardless;
+    // a value we cannot use gives no port and a sentence for the usage message.
+    static OutputFactory::Result openOutputs(const std::vector<std::string>& choices,
+                                             const ReportSink& report);
+
+private:
+    void stopOnSignal(int signal);
+
+    // First: from the desk's first port write on, a signal ends it through the orderly close.
+    SignalNotifier signals_;
+    TForm1* window_ = nullptr; // while run() runs
+    QtTimerFactory timers_;
+    QtMessageLoop loop_;
+    Desk desk_;
+    // After the desk, so it stops receiving before the desk goes; it removes its socket file.
+    QtWindowEndpoint endpoint_;
+};
+
+} // namespace zrv
