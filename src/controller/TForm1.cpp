@@ -240,11 +240,12 @@ void TForm1::connectButtons() {
         QPushButton* button = buttons_.at(b.name);
         if (b.click) {
             connect(button, &QPushButton::clicked, this,
-                    [this, click = b.click] { (desk_.*click)(); });
+                    [desk = &desk_, click = b.click] { (desk->*click)(); });
         }
     }
     auto* flash = static_cast<HoldButton*>(buttons_.at("Button25"));
-    flash->setHandlers([this] { desk_.Button25MouseDown(); }, [this] { desk_.Button25MouseUp(); });
+    flash->setHandlers([desk = &desk_] { desk->Button25MouseDown(); },
+                       [desk = &desk_] { desk->Button25MouseUp(); });
 }
 
 void TForm1::setTabOrder() {
