@@ -5,6 +5,7 @@
 
 #include "LinkNames.h"
 #include "RegisterWindowMessage.h"
+#include "ReportSink.h"
 
 #include <QApplication>
 
@@ -22,9 +23,9 @@ int main(int argc, char** argv) {
     // Registered before any window exists, as every program that speaks the beat link does.
     const std::uint32_t beatMessage = zrv::RegisterWindowMessage(zrv::kBeatMessageName);
 
-    // One insertion per sentence: the OLA sender reports from a thread of its own.
-    const auto report = [](const std::string& sentence) {
-        std::cerr << "zrvdesk: " + sentence + "\n";
+    // The OLA sender reports from a thread of its own.
+    const zrv::ReportSink report = [](const std::string& sentence) {
+        zrv::reportOnStandardError("zrvdesk", sentence);
     };
     auto outputs = zrv::DeskApplication::openOutputs(options.outputs, report);
     if (!outputs.port) {

@@ -7,6 +7,7 @@
 
 #include <AudioSource.h>
 #include <DeskBeatSender.h>
+#include <ReportSink.h>
 #include <SndFileStream.h>
 
 #include <QCoreApplication>
@@ -23,8 +24,7 @@ namespace {
 constexpr long kPollNanoseconds = 2'000'000;
 
 void report(const std::string& sentence) {
-    const std::string line = "zrvfollow: " + sentence + "\n";
-    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
+    reportOnStandardError("zrvfollow", sentence);
 }
 
 HostOptions hostOptions(const FollowOptions& options) {

@@ -2,8 +2,8 @@
 #include "CommandLine.h"
 #include "DisplayCheck.h"
 #include "HostApplication.h"
+#include "ReportSink.h"
 #include "SourceLister.h"
-#include "UserReport.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -11,6 +11,9 @@
 using namespace zrv;
 
 int main(int argc, char* argv[]) {
+    const ReportSink reportToUser = [](const std::string& sentence) {
+        reportOnStandardError("vishost", sentence);
+    };
     const auto parsed = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
     const ProgramCommandLine cli(CommandLine::description());
     if (const int status = cli.answer({parsed.request, parsed.error}, ZRV_VERSION); status >= 0)
