@@ -2,14 +2,21 @@
 # Builds the real-music set: General MIDI songs shipped in Debian's game packages, rendered
 # with fluidsynth and the FluidR3 sound font, with the bass-drum hits of the drum channel as
 # the true beat times.
-#   bench/realset.sh OUTDIR [MIDI_KICKS]
+#   bench/realset.sh [--held-out] OUTDIR [MIDI_KICKS]
+# --held-out renders other songs of the same packages instead, to check that what was tuned on
+# the set holds on music it was not tuned on.
 # OUTDIR gets NAME.wav (44.1 kHz mono 16-bit, first SECONDS of the song, peak at -1 dBFS),
 # NAME.kicks (true kick times in seconds, one per line), tracks.txt ("NAME BPM SECONDS
 # SOURCE" per track, BPM = the file's first tempo) and README.
 set -euo pipefail
+held_out=false
+if [ "${1:-}" = --held-out ]; then
+    held_out=true
+    shift
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-out=${1:?usage: bench/realset.sh OUTDIR [MIDI_KICKS]}
+out=${1:?usage: bench/realset.sh [--held-out] OUTDIR [MIDI_KICKS]}
 midi_kicks=${2:-${ZRV_BENCH_BUILD:-$root/build-bench}/bin/midi_kicks}
 seconds=80
 font=/usr/share/sounds/sf2/FluidR3_GM.sf2
@@ -31,6 +38,18 @@ songs=(
     "$blupi/music004.mid"
     "$blupi/music007.mid"
 )
+if $held_out; then
+    songs=(
+        "$openmsx/city_blues_redfarn.mid"
+        "$openmsx/keep_on_rolling.mid"
+        "$openmsx/run_for_your_life.mid"
+        "$openmsx/slow_neasy_redfarn.mid"
+        "$openmsx/the_fast_route.mid"
+        "$openmsx/ttsong_iii_imuh3.mid"
+        "$openmsx/tttheme2.mid"
+        "$blupi/music005.mid"
+    )
+fi
 
 for f in "$font" "${songs[@]}"; do
     if [ ! -f "$f" ]; then

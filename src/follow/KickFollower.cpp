@@ -19,7 +19,9 @@ KickFollower::KickFollower(int sampleRate, const Settings& settings)
       threshold_(std::max<std::size_t>(
                      1, static_cast<std::size_t>(settings.historySeconds / settings.hopSeconds)),
                  settings.spreadFactor),
-      tempo_(sampleRate), hop_(framesOf(settings.hopSeconds, sampleRate)),
+      bands_(sampleRate, static_cast<int>(framesOf(settings.hopSeconds, sampleRate)),
+             settings.windowHops),
+      pattern_(sampleRate), tempo_(sampleRate), hop_(framesOf(settings.hopSeconds, sampleRate)),
       minGapFrames_(static_cast<std::int64_t>(settings.minGapSeconds * sampleRate)) {
     assert(sampleRate > 0);
 }
@@ -43,6 +45,7 @@ std::vector<std::int64_t> KickFollower::push(std::span<const float> samples) {
 
 bool KickFollower::decide() {
     const auto hop = onset_.push(hop_.data(), hop_.size());
+    bands_.push(hop_.data(), hop_.size());
     const double rise = std::max(0.0, hop.riseDb);
     const double threshold = std::max(settings_.minRiseDb, threshold_.push(rise));
     const double hopSeconds = static_cast<double>(hop_.size()) / rate_;
@@ -50,13 +53,55 @@ bool KickFollower::decide() {
     tempo_.advanceTo(frames_);
 
     const bool apart = lastBeat_ < 0 || frames_ - lastBeat_ >= minGapFrames_;
-    const bool kick = rise > threshold && hop.levelDb > settings_.minLevelDb &&
-                      hop.levelDb > loudest_ - settings_.loudnessGateDb;
-    if (!kick || !apart)
+    const double period = tempo_.bpm() > 0.0 ? 60.0 * rate_ / tempo_.bpm() : 0.0;
+    const auto lead = static_cast<std::int64_t>(settings_.predictLeadSeconds * rate_);
+    const auto confirm = static_cast<std::int64_t>(settings_.confirmSeconds * rate_);
+    if (expected_ >= 0 && frames_ > expected_ + confirm)
+        expected_ = -1; // no kick came: the pattern forgets it
+    const auto due = settings_.predict && apart && tempo_.locked()
+                         ? pattern_.due(frames_ + lead, period)
+                         : std::int64_t{-1};
+    if (due >= 0 && frames_ + lead >= due) {
+        lastBeat_ = frames_;
+        expected_ = due;
+        ++beats_;
+        return true;
+    }
+
+    const bool onset = rise > threshold && hop.levelDb > settings_.minLevelDb &&
+                       hop.levelDb > loudest_ - settings_.loudnessGateDb;
+    if (!onset)
         return false;
+    double score = classifier_.score(
+        KickClassifier::features(rise, hop.levelDb, hop.levelDb - loudest_, bands_));
+    if (period > 0.0) {
+        if (pattern_.repeats(frames_, period))
+            score += settings_.onPatternBonus;
+        else if (tempo_.locked())
+            score -= settings_.offPatternMalus;
+    }
+    const bool plain =
+        rise >= settings_.plainKickRiseDb && hop.levelDb > loudest_ - settings_.plainKickNearDb;
+    if (score < settings_.kickScore && !plain)
+        return false;
+    if (expected_ >= 0 && std::abs(frames_ - expected_) <= confirm) {
+        // The kick fired on the pattern has come: it counts, and is not fired twice.
+        expected_ = -1;
+        lastHeard_ = frames_;
+        tempo_.beat(frames_);
+        pattern_.kick(frames_);
+        return false;
+    }
+    // A prediction that nothing confirmed does not hold back the kick that came instead.
+    if (lastHeard_ >= 0 && frames_ - lastHeard_ < minGapFrames_)
+        return false;
+    if (!apart && expected_ >= 0)
+        return false;
+    lastHeard_ = frames_;
     lastBeat_ = frames_;
     ++beats_;
     tempo_.beat(frames_);
+    pattern_.kick(frames_);
     return true;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "AdaptiveThreshold.h"
+#include "BandBank.h"
+#include "KickClassifier.h"
+#include "KickPattern.h"
 #include "LowBandOnset.h"
 #include "TempoTracker.h"
 
@@ -22,12 +25,20 @@ class KickFollower {
 public:
     struct Settings {
         double hopSeconds = 0.0029;
-        int windowHops = 5;          // the energy window, about 15 ms
-        double historySeconds = 1.0; // what the adaptive threshold looks back on
-        double spreadFactor = 2.0;   // threshold = median + this x spread
-        double minRiseDb = 6.0;      // never fire on a smaller jump
-        double minLevelDb = -55.0;   // below this the band counts as silent
-        double loudnessGateDb = 4.0; // fire only within this of the recent loudest kick
+        int windowHops = 5;            // the energy window, about 15 ms
+        double historySeconds = 1.0;   // what the adaptive threshold looks back on
+        double spreadFactor = 2.0;     // threshold = median + this x spread
+        double minRiseDb = 3.0;        // never fire on a smaller jump
+        double minLevelDb = -55.0;     // below this the band counts as silent
+        double loudnessGateDb = 100.0; // fire only within this of the recent loudest kick
+        double kickScore = 0.0;        // fire when the onset's log-odds of a kick pass this
+        double onPatternBonus = 0.5;   // added to the log-odds of an onset that repeats the kicks
+        double offPatternMalus = 2.0;  // taken off when the tempo is locked and it does not
+        double plainKickRiseDb = 6.0;  // a rise this sharp, near the loudest, always fires
+        double plainKickNearDb = 4.0;
+        bool predict = true;               // fire on the kick the steady pattern says is due
+        double predictLeadSeconds = 0.015; // how far ahead of its detection a due kick fires
+        double confirmSeconds = 0.04;      // an onset this close to a predicted kick confirms it
         double loudnessFallDbPerS = 3.0;
         double minGapSeconds = 0.12;
     };
@@ -54,13 +65,18 @@ private:
     const Settings settings_;
     LowBandOnset onset_;
     AdaptiveThreshold threshold_;
+    BandBank bands_;
+    KickClassifier classifier_;
+    KickPattern pattern_;
     TempoTracker tempo_;
     std::vector<float> hop_;
     std::size_t hopFill_ = 0;
     std::int64_t frames_ = 0;
     std::int64_t beats_ = 0;
     std::int64_t lastBeat_ = -1;
-    double loudest_ = -200.0; // dB, held and slowly falling
+    std::int64_t lastHeard_ = -1; // the last kick detected (not predicted)
+    std::int64_t expected_ = -1;  // where a kick fired on the pattern should be detected
+    double loudest_ = -200.0;     // dB, held and slowly falling
     const std::int64_t minGapFrames_;
 };
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zrv {
 namespace {
 
@@ -11,6 +13,10 @@ using namespace zrv::test;
 // The follower's own latency: a kick fires within this after its onset (over a bass line
 // the threshold stands higher, and the kick needs a hop or two more to clear it).
 constexpr std::int64_t kMostLateFrames = kRate * 20 / 1000;
+// A kick that a steady pattern says is due fires a little before it is heard.
+constexpr std::int64_t kMostEarlyFrames = kRate * 20 / 1000;
+// After the last kick of a steady pattern the predictions run on for at most a bar.
+constexpr std::int64_t kPredictedAfterEndFrames = kRate * 21 / 10;
 
 std::vector<std::int64_t> follow(const std::vector<float>& audio, std::size_t block = 220) {
     KickFollower follower(kRate);
@@ -23,14 +29,29 @@ std::vector<std::int64_t> follow(const std::vector<float>& audio, std::size_t bl
     return beats;
 }
 
-// Every onset is matched by exactly one beat at most kMostLateFrames after it, and there
-// are no other beats.
+// Every onset is matched by exactly one beat from kMostEarlyFrames before to kMostLateFrames
+// after it. The only other beats are predictions within a bar after the kicks stop.
 void expectBeatsOn(const std::vector<std::int64_t>& onsets,
                    const std::vector<std::int64_t>& beats) {
-    ASSERT_EQ(beats.size(), onsets.size());
+    std::vector<bool> matched(beats.size(), false);
     for (std::size_t i = 0; i < onsets.size(); ++i) {
-        EXPECT_GE(beats[i], onsets[i]) << "kick " << i;
-        EXPECT_LE(beats[i], onsets[i] + kMostLateFrames) << "kick " << i;
+        int hits = 0;
+        for (std::size_t b = 0; b < beats.size(); ++b)
+            if (beats[b] >= onsets[i] - kMostEarlyFrames &&
+                beats[b] <= onsets[i] + kMostLateFrames) {
+                matched[b] = true;
+                ++hits;
+            }
+        EXPECT_EQ(hits, 1) << "kick " << i << " at frame " << onsets[i];
+    }
+    for (std::size_t b = 0; b < beats.size(); ++b) {
+        if (matched[b])
+            continue;
+        const auto before = std::upper_bound(onsets.begin(), onsets.end(), beats[b]);
+        EXPECT_TRUE(before != onsets.begin() &&
+                    beats[b] - *(before - 1) <= kPredictedAfterEndFrames &&
+                    (before == onsets.end() || *before - beats[b] > kMostEarlyFrames))
+            << "beat at frame " << beats[b] << " is on no kick";
     }
 }
 
@@ -136,10 +157,32 @@ TEST(KickFollowerTest, FallsSilentInABreakAndComesBackOnTheFirstKick) {
     const auto back = addKicks(audio, 16.625, 24.0, 120.0);
     const auto beats = follow(audio);
 
-    EXPECT_TRUE(between(beats, 8.1, 16.6).empty());
+    // The pattern's predictions may run on for a bar; then nothing until the drums return.
+    EXPECT_TRUE(between(beats, 10.1, 16.6).empty());
     expectBeatsOn(back, between(beats, 16.0, 24.0));
     onsets.insert(onsets.end(), back.begin(), back.end());
     expectBeatsOn(onsets, beats);
+}
+
+TEST(KickFollowerTest, FiresTheDueKickAheadOfItOnceThePatternIsSteady) {
+    std::vector<float> audio(static_cast<std::size_t>(frameAt(12.0)));
+    addBassLine(audio, 0, std::ssize(audio));
+    const auto onsets = addKicks(audio, 0.625, 12.0, 120.0);
+    const auto beats = follow(audio);
+    expectBeatsOn(onsets, beats);
+    // From the fifth second on the pattern is steady: the kicks fire on the prediction, no
+    // later than their onset, rather than a hop or more after it.
+    int ahead = 0;
+    int steady = 0;
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+        if (onsets[i] < frameAt(5.0))
+            continue;
+        ++steady;
+        for (const auto beat : beats)
+            if (beat >= onsets[i] - kMostEarlyFrames && beat <= onsets[i])
+                ++ahead;
+    }
+    EXPECT_GE(ahead, steady * 3 / 4);
 }
 
 TEST(KickFollowerTest, QuieterKicksAfterABreakStillFire) {

@@ -14,14 +14,19 @@ inline std::int64_t frameAt(double seconds) {
     return static_cast<std::int64_t>(std::lround(seconds * kRate));
 }
 
-// A kick at onset: its pitch falls from 150 to 50 Hz and it dies away within 150 ms.
+// A kick at onset: its pitch falls from 150 to 50 Hz and it dies away within 150 ms; the
+// beater's click on the head sounds over its first 3 ms.
 inline void addKick(std::vector<float>& audio, std::int64_t onset, double gain = 0.8) {
+    std::uint32_t seed = 7;
     for (std::int64_t i = 0; i < frameAt(0.15) && onset + i < std::ssize(audio); ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double phase =
             2.0 * std::numbers::pi * (50.0 * t + 3.0 * (1.0 - std::exp(-t / 0.03)));
+        seed = seed * 1664525u + 1013904223u;
+        const double noise = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
+        const double click = 0.5 * std::exp(-t / 0.002) * noise;
         audio[static_cast<std::size_t>(onset + i)] +=
-            static_cast<float>(gain * std::exp(-t / 0.03) * std::sin(phase));
+            static_cast<float>(gain * (std::exp(-t / 0.03) * std::sin(phase) + click));
     }
 }
 
