@@ -17,10 +17,13 @@ namespace zrv {
 // out come the frames at which a kick is fired, counted from the first sample pushed. A
 // block may be any size; the result does not depend on how the audio was cut into blocks.
 //
-// Latency of its own: a kick fires at the end of the first hop (2.9 ms) in which the band's
-// energy over the last 15 ms has risen far enough above the 15 ms before it, including the
-// band filter's delay of about 2 ms: 11..14 ms after a clean kick starts once the threshold
-// has settled (2 ms for the first kick out of silence). Nothing is fired on a prediction.
+// An onset is a hop (2.9 ms) in which the low band's energy over the last 15 ms rose far
+// enough above the 15 ms before it; it fires when its spectral shape scores as a kick, or
+// when it is sharp and as loud as the recent kicks. Latency of its own: the end of that hop,
+// including the band filter's delay of about 2 ms: 5..20 ms after a kick starts (15 ms
+// median on rendered songs). Once the kicks repeat a steady pattern, a kick that is due fires
+// 15 ms before it is expected to be detected, near its start, and the onset that follows
+// only confirms it; with none, the pattern forgets it and falls silent within a bar.
 class KickFollower {
 public:
     struct Settings {
