@@ -72,16 +72,18 @@ bool KickFollower::decide() {
                        hop.levelDb > loudest_ - settings_.loudnessGateDb;
     if (!onset)
         return false;
-    double score = classifier_.score(
+    const double shape = classifier_.score(
         KickClassifier::features(rise, hop.levelDb, hop.levelDb - loudest_, bands_));
+    double score = shape;
     if (period > 0.0) {
         if (pattern_.repeats(frames_, period))
             score += settings_.onPatternBonus;
         else if (tempo_.locked())
             score -= settings_.offPatternMalus;
     }
-    const bool plain =
-        rise >= settings_.plainKickRiseDb && hop.levelDb > loudest_ - settings_.plainKickNearDb;
+    const bool plain = rise >= settings_.plainKickRiseDb &&
+                       hop.levelDb > loudest_ - settings_.plainKickNearDb &&
+                       shape >= settings_.plainKickMinScore;
     if (score < settings_.kickScore && !plain)
         return false;
     if (expected_ >= 0 && std::abs(frames_ - expected_) <= confirm) {

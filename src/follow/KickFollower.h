@@ -39,6 +39,7 @@ public:
         double offPatternMalus = 2.0;  // taken off when the tempo is locked and it does not
         double plainKickRiseDb = 6.0;  // a rise this sharp, near the loudest, always fires
         double plainKickNearDb = 4.0;
+        double plainKickMinScore = -1.0;   // unless its shape scores below this
         bool predict = true;               // fire on the kick the steady pattern says is due
         double predictLeadSeconds = 0.015; // how far ahead of its detection a due kick fires
         double confirmSeconds = 0.04;      // an onset this close to a predicted kick confirms it
