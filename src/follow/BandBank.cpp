@@ -1,5 +1,6 @@
 #include "BandBank.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <numbers>
