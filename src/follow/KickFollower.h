@@ -28,19 +28,20 @@ class KickFollower {
 public:
     struct Settings {
         double hopSeconds = 0.0029;
-        int windowHops = 5;            // the energy window, about 15 ms
-        double historySeconds = 1.0;   // what the adaptive threshold looks back on
-        double spreadFactor = 2.0;     // threshold = median + this x spread
-        double minRiseDb = 3.0;        // never fire on a smaller jump
-        double minLevelDb = -55.0;     // below this the band counts as silent
-        double loudnessGateDb = 100.0; // fire only within this of the recent loudest kick
-        double kickScore = 0.0;        // fire when the onset's log-odds of a kick pass this
-        double onPatternBonus = 0.5;   // added to the log-odds of an onset that repeats the kicks
-        double offPatternMalus = 2.0;  // taken off when the tempo is locked and it does not
-        double plainKickRiseDb = 6.0;  // a rise this sharp, near the loudest, always fires
-        double plainKickNearDb = 4.0;
-        double plainKickMinScore = -1.0;   // unless its shape scores below this
-        bool predict = true;               // fire on the kick the steady pattern says is due
+        int windowHops = 5;              // the energy window, about 15 ms
+        double historySeconds = 1.0;     // what the adaptive threshold looks back on
+        double spreadFactor = 2.0;       // threshold = median + this x spread
+        double minRiseDb = 3.0;          // never fire on a smaller jump
+        double minLevelDb = -55.0;       // below this the band counts as silent
+        double loudnessGateDb = 100.0;   // fire only within this of the recent loudest (off: the
+                                         // shape's score weighs the level instead)
+        double kickScore = 0.0;          // fire when the onset's log-odds of a kick pass this
+        double onPatternBonus = 0.5;     // added to the log-odds of an onset that repeats the kicks
+        double offPatternMalus = 2.0;    // taken off when the tempo is locked and it does not
+        double plainKickRiseDb = 6.0;    // a rise this sharp within plainKickNearDb of the
+        double plainKickNearDb = 4.0;    // loudest fires on its own (a kick with no click),
+        double plainKickMinScore = -1.0; // unless its shape scores below this
+        bool predict = true;             // fire on the kick the steady pattern says is due
         double predictLeadSeconds = 0.015; // how far ahead of its detection a due kick fires
         double confirmSeconds = 0.04;      // an onset this close to a predicted kick confirms it
         double loudnessFallDbPerS = 3.0;

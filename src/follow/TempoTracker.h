@@ -5,8 +5,9 @@
 
 namespace zrv {
 
-// The tempo of the kicks heard lately, for the status line: the period that the most pairs of
-// recent kicks are whole multiples of. Locked when most recent kicks fall on that grid.
+// The tempo of the kicks heard lately, for the kick pattern and the status line: the period that
+// the most pairs of recent kicks are whole multiples of. Locked when most recent kicks fall on that
+// grid.
 class TempoTracker {
 public:
     explicit TempoTracker(int sampleRate);
