@@ -7,35 +7,16 @@
 # Starts a private olad (network plug-ins off, loopback only), prints the figures and writes
 # bench/OLA-RESULTS.md.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-build=${ZRV_BENCH_BUILD:-$root/build-bench}
+# shellcheck source=SCRIPTDIR/common.sh
+. "$(dirname "$0")/common.sh"
 
 if [ "${1:-}" != "--measure" ]; then
-    "$root/scripts/install-deps.sh" --bench
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRV_BUILD_BENCH=ON \
-        -DZRV_BUILD_TESTS=OFF >/dev/null
-    cmake --build "$build" -j 2 --target zrvdesk zrvbeat ola_latency_bench
+    bench_build zrvdesk zrvbeat ola_latency_bench
     exec "$root/scripts/with-test-services.sh" "$0" --measure
 fi
 
-bin=$build/bin
-work=$(mktemp -d /tmp/zrv-bench-ola-XXXXXX)
-chmod 755 "$work"
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
-    sleep 0.6
-    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-log() { echo "[bench-ola $(date +%T)] $*" >&2; }
-fail() { echo "bench/ola.sh: $*" >&2; for f in "$work"/*.out; do [ -s "$f" ] && sed "s|^|  $(basename "$f" .out): |" "$f" >&2; done; exit 1; }
-wait_for() { local what=$1; shift; for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done; fail "timed out waiting for $what"; }
-stats() { sort -n | awk -f "$here/percentiles.awk"; }
-lines() { wc -l <"$1" 2>/dev/null || echo 0; }
+bench_scratch bench-ola
+chmod 755 "$work" # olad runs as nobody under root and reads its configuration here
 
 # ---- a private olad: every plug-in but the dummy one off, no web server, RPC on loopback ----
 port=$(( (RANDOM % 20000) + 30000 ))
@@ -74,52 +55,9 @@ latency_loaded=$(latency)
 kill -TERM "$hog"; wait "$hog" 2>/dev/null || true
 
 # ---- 2. step timing with and without OLA ----------------------------------------------------
-# The same protocol as bench/run.sh's step timing, 4 s per level: the keypad is clicked with
+# The same protocol as bench/run.sh's step timing (step_run), 4 s per level: the keypad is clicked with
 # xdotool on a virtual display and the periods come from the trace.
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-exec {displayfd}<> <(:)
-Xvfb -noreset -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.out" 2>&1 &
-pids+=($!)
-read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
-export DISPLAY=:$display
-window_of() { xdotool search --onlyvisible --name '^ZRV-1200 Lighting Desk$' 2>/dev/null | head -n 1; }
-has_window() { [ -n "$(window_of)" ]; }
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
-digit_x=(96 96 128 160 96 128 160 96 128 160)
-digit_y=(202 106 106 106 138 138 138 170 170 170)
-set_speed() { click 48 58; click "${digit_x[$1]}" "${digit_y[$1]}"; }
-intervals=(0 1000 667 500 333 222 166 125 80 60)
-steps_for() { local n=$((4000 / intervals[$1])); [ "$n" -lt 12 ] && n=12; echo "$n"; }
-step_run() { # label, then zrvdesk --output values beside the trace
-    local label=$1 trace=$work/steps-$1.trace level before want desk
-    shift
-    local outputs=(--output "trace:$trace")
-    for o in "$@"; do outputs+=(--output "$o"); done
-    "$bin/zrvdesk" "${outputs[@]}" >"$work/desk-$label.out" 2>&1 &
-    desk=$!
-    pids+=("$desk")
-    wait_for "the desk's window" has_window
-    wid=$(window_of)
-    for level in 1 2 3 4 5 6 7 8 9; do
-        before=$(lines "$trace")
-        want=$(steps_for "$level")
-        set_speed "$level"
-        while [ "$(lines "$trace")" -lt $((before + want + 3)) ]; do
-            kill -0 "$desk" 2>/dev/null || fail "the desk ended during the step run"
-            sleep 0.05
-        done
-        echo "$level $((before + 3)) $((before + want + 3))" >>"$work/steps-$label.ranges"
-    done
-    set_speed 0
-    kill -TERM "$desk"; wait "$desk" 2>/dev/null || true
-    wait_for "the window to go" sh -c "! xdotool search --onlyvisible --name '^ZRV-1200 Lighting Desk\$' >/dev/null 2>&1"
-    : >"$work/steps-$label.periods"
-    while read -r level first last; do
-        awk -v from="$first" -v to="$last" -v level="$level" \
-            'NR >= from && NR <= to { if (NR > from) print level, ($1 - prev) / 1000; prev = $1 }' \
-            "$trace" >>"$work/steps-$label.periods"
-    done <"$work/steps-$label.ranges"
-}
+start_virtual_display
 # One row: steps, median error, p99 and max deviation over all levels.
 step_row() { # label, title
     local f=$work/steps-$1.periods err dev
@@ -135,9 +73,9 @@ for load in idle loaded; do
         sleep 1
     fi
     log "2. step timing, trace only, $load"
-    step_run "trace-$load"
+    step_run "trace-$load" 4000 12
     log "2. step timing, trace and ola:1, $load"
-    step_run "ola-$load" ola:1
+    step_run "ola-$load" 4000 12 --output ola:1
     [ "$load" = loaded ] && { kill -TERM "$hog"; wait "$hog" 2>/dev/null || true; }
 done
 

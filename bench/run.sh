@@ -6,9 +6,8 @@
 # Starts what it needs itself (virtual display, private runtime directory, session bus,
 # headless sound server with a null sink) and stops all of it afterwards.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-build=${ZRV_BENCH_BUILD:-$root/build-bench}
+# shellcheck source=SCRIPTDIR/common.sh
+. "$(dirname "$0")/common.sh"
 
 if [ "${1:-}" != "--measure" ]; then
     for section in "$@"; do
@@ -19,10 +18,7 @@ if [ "${1:-}" != "--measure" ]; then
     done
     ZRV_BENCH_SECTIONS=$(printf '%s\n' "${@:-1 2 3 4 5 6}" | tr ' ' '\n' | sort -un | paste -sd ' ')
     export ZRV_BENCH_SECTIONS
-    "$root/scripts/install-deps.sh" --bench
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRV_BUILD_BENCH=ON \
-        -DZRV_BUILD_TESTS=OFF >/dev/null
-    cmake --build "$build" -j 2 --target zrvdesk zrvbeat vishost vis_ketra desk_tick_bench \
+    bench_build zrvdesk zrvbeat vishost vis_ketra desk_tick_bench \
         track_gen detect_beats beat_score zrv_pa_probe midi_kicks zrvfollow
     realset=${ZRV_REALSET:-$build/realset}
     # The real set is for sections 3 and 6 only.
@@ -35,7 +31,6 @@ if [ "${1:-}" != "--measure" ]; then
 fi
 
 # ---- inside the private environment -------------------------------------------------------
-bin=$build/bin
 sections=${ZRV_BENCH_SECTIONS:-1 2 3 4 5 6}
 want() { [[ " $sections " == *" $1 "* ]]; }
 # When, and how busy the shared machine was then.
@@ -44,87 +39,13 @@ load() { cut -d' ' -f1-3 /proc/loadavg; }
 realset=${ZRV_REALSET:-$build/realset}
 follow=${ZRV_FOLLOW:-$bin/zrvfollow}
 [ -x "$follow" ] || follow=""
-work=$(mktemp -d /tmp/zrv-bench-XXXXXX)
+bench_scratch bench
 out=$work/sections
 mkdir -p "$out" "$work/tracks"
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
-    sleep 0.6
-    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-log() { echo "[bench $(date +%T)] $*" >&2; }
-fail() {
-    echo "bench: $*" >&2
-    # What the programs said is often why.
-    for f in "$work"/*.out; do
-        [ -s "$f" ] && sed "s|^|  $(basename "$f" .out): |" "$f" >&2
-    done
-    exit 1
-}
-wait_for() { # what, command...: polls for up to 10 s
-    local what=$1; shift
-    for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
-    fail "timed out waiting for $what"
-}
-stats() { sort -n | awk -f "$here/percentiles.awk"; }
-lines() { [ -f "$1" ] && wc -l <"$1" || echo 0; }
-has_lines() { [ "$(lines "$1")" -ge "$2" ]; }
+start_virtual_display
 
-# The windows go to a virtual display of our own, so the desk is driven by real clicks.
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
-export DISPLAY=:$display
-
-# ---- the desk, driven through its window ----------------------------------------------------
-desk_pid=""
+# ---- the desk, driven through its window (common.sh), and vishost's -------------------------
 host_pid=""
-wid=""
-window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-has_window() { [ -n "$(window_of "$1")" ]; }
-# start_gui PIDVAR OUTFILE TITLE COMMAND...: starts a program and waits for its window.
-# Xvfb now and then refuses the connection of a program started right after another one
-# has ended (Qt then aborts with "could not connect to display"); such a start is retried.
-start_gui() {
-    local var=$1 outfile=$2 title=$3 pid
-    shift 3
-    for _ in 1 2 3; do
-        "$@" >"$outfile" 2>&1 &
-        pid=$!
-        pids+=("$pid")
-        printf -v "$var" '%s' "$pid"
-        for _ in $(seq 200); do
-            has_window "$title" && return 0
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.05
-        done
-        kill -0 "$pid" 2>/dev/null && break
-        grep -q -e "could not connect to display" -e "does not answer" "$outfile" || break
-        log "the virtual display refused a connection; starting the program again"
-        sleep 0.5
-    done
-    fail "timed out waiting for the window $title"
-}
-start_desk() { # zrvdesk arguments
-    start_gui desk_pid "$work/desk.out" '^ZRV-1200 Lighting Desk$' "$bin/zrvdesk" "$@"
-    wid=$(window_of '^ZRV-1200 Lighting Desk$')
-    wait_for "the desk's beat endpoint" "$bin/zrvbeat" --count 0
-}
-stop_desk() {
-    kill -TERM "$desk_pid" 2>/dev/null || true
-    wait "$desk_pid" 2>/dev/null || true
-}
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
-# Keypad: Button1 makes the speed the target, then a digit button (centres of 20x20 buttons).
-digit_x=(96 96 128 160 96 128 160 96 128 160)
-digit_y=(202 106 106 106 138 138 138 170 170 170)
-set_speed() { click 48 58; click "${digit_x[$1]}" "${digit_y[$1]}"; }
 audio_mode_3() { for _ in 1 2 3; do click 430 220; done; sleep 0.3; }
 
 # CPU time (user + system, clock ticks) and resident set of a process.
@@ -157,33 +78,10 @@ thread_rows() {
 }
 
 # ---- 1. step timing -------------------------------------------------------------------------
-intervals=(0 1000 667 500 333 222 166 125 80 60)
-# About 8 s per level, at least 20 steps.
-steps_for() { local n=$((8000 / intervals[$1])); [ "$n" -lt 20 ] && n=20; echo "$n"; }
-step_run() { # label
-    local label=$1 trace=$work/steps-$1.trace level before want
-    start_desk --output "trace:$trace"
-    for level in 1 2 3 4 5 6 7 8 9; do
-        before=$(lines "$trace")
-        want=$(steps_for "$level")
-        set_speed "$level"
-        # Two writes are skipped: one may still come at the old speed before the click is handled.
-        local needed=$((before + want + 3))
-        while [ "$(lines "$trace")" -lt "$needed" ]; do
-            kill -0 "$desk_pid" 2>/dev/null || fail "the desk ended during the step run"
-            sleep 0.05
-        done
-        echo "$level $((before + 3)) $((before + want + 3))" >>"$work/steps-$label.ranges"
-    done
-    set_speed 0
-    stop_desk
-    grep -m 1 "the step timer runs" "$work/desk.out" | sed 's/^zrvdesk: //' >"$work/steps-$label.sched" || true
-    : >"$work/steps-$label.periods"
-    while read -r level first last; do
-        awk -v from="$first" -v to="$last" -v level="$level" \
-            'NR >= from && NR <= to { if (NR > from) print level, ($1 - prev) / 1000; prev = $1 }' \
-            "$trace" >>"$work/steps-$label.periods"
-    done <"$work/steps-$label.ranges"
+# About 8 s per level, at least 20 steps; with what the desk said about its step timer.
+step_timing() { # label
+    step_run "$1" 8000 20
+    grep -m 1 "the step timer runs" "$work/desk.out" | sed 's/^zrvdesk: //' >"$work/steps-$1.sched" || true
 }
 step_table() { # label
     local f=$work/steps-$1.periods
@@ -217,10 +115,10 @@ stop_hog() {
 # A section not asked for is skipped (the blocks below are left unindented).
 if want 1; then
 log "1. step timing, idle"
-step_run idle
+step_timing idle
 log "1. step timing, the other core loaded"
 start_hog
-step_run loaded
+step_timing loaded
 tick_cost=$("$bin/desk_tick_bench" --benchmark_min_time=0.3 --benchmark_format=csv 2>/dev/null |
     awk -F, '/BM_zrvTimerTimer/ { printf "%.0f", $3 }')
 {
