@@ -17,6 +17,8 @@ packages=(
     # tests: a real media player with MPRIS for the player-command test; the menu entries' checker;
     # sox makes the follower's kick track
     mpv mpv-mpris desktop-file-utils sox
+    # the checks of the sources themselves: the shell scripts and the C++ formatting
+    shellcheck clang-format
 )
 case "${1:-}" in
 --bench)
