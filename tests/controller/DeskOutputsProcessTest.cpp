@@ -1,61 +1,34 @@
 #include "ChildProcess.h"
 #include "OladProcess.h"
+#include "TempDir.h"
+#include "TextFile.h"
 #include "UniverseWatcher.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace zrv {
 namespace {
 
 using namespace std::chrono_literals;
+using test::ChildProcess;
+using test::linesOf;
 using test::OladProcess;
+using test::TempDir;
 using test::UniverseWatcher;
 
-class WorkDir {
-public:
-    WorkDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zrv-outs-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~WorkDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::vector<std::string> linesOf(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 bool waitForLines(const std::string& path, std::size_t n) {
-    for (int i = 0; i < 500; ++i) {
-        if (linesOf(path).size() >= n) {
-            return true;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    return test::waitUntil([&] { return linesOf(path).size() >= n; }, 10s);
 }
 
 TEST(DeskOutputsProcess, BadOlaValuesAreOneSentenceAndExitStatus2) {
-    WorkDir dir;
+    TempDir dir;
     for (const std::string value : {"ola:0", "ola:1:510", "ola:x"}) {
         const std::string err = dir.file("err");
         ChildProcess desk(ZRVDESK, {"--output", "none", "--output", value},
@@ -76,7 +49,7 @@ TEST(DeskOutputsProcess, BadOlaValuesAreOneSentenceAndExitStatus2) {
 TEST(DeskOutputsProcess, EverySignalDarkensEveryOutput) {
     OladProcess olad;
     ASSERT_TRUE(olad.start()) << olad.log();
-    WorkDir dir;
+    TempDir dir;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(::strsignal(signal));
         UniverseWatcher watcher(olad.rpcPort(), 1);

@@ -3,6 +3,7 @@
 #include "LampWidget.h"
 #include "LedLabelWidget.h"
 #include "PanelFont.h"
+#include "RecordingPort.h"
 #include "SegmentDisplay.h"
 #include "TForm1.h"
 #include "VirtualClock.h"
@@ -12,7 +13,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -27,17 +27,11 @@ namespace {
 
 constexpr std::uint32_t kBeat = 0xC0DE;
 
-class RecordingPort final : public OutputPort {
-public:
-    void PortOut(std::uint16_t port, std::uint8_t value) override {
-        EXPECT_EQ(port, 888);
-        values.push_back(value);
-    }
-    std::vector<std::uint8_t> values;
-};
+using test::RecordingPort;
 
 class FrontPanelTest : public ::testing::Test {
 protected:
+    void TearDown() override { EXPECT_TRUE(port.onlyTo(kLightPort)); }
     template <typename T = QWidget> T* find(const char* name) {
         auto* w = form.findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
@@ -242,7 +236,7 @@ TEST_F(FrontPanelTest, StartsWithDesignedLampsAndDisplays) {
     EXPECT_EQ(find<SegmentDisplay>("IAeverLiquidIndicator2")->shownText(), QStringLiteral("0"));
     for (const char* name : {"LED1", "LED5", "zrvch1", "zrvch8"})
         EXPECT_FALSE(find<LampWidget>(name)->Lit()) << name;
-    EXPECT_EQ(port.values, (std::vector<std::uint8_t>{0}));
+    EXPECT_EQ(port.values(), (std::vector<std::uint8_t>{0}));
 }
 
 TEST_F(FrontPanelTest, SpeedPlusStartsTheChaseAndTheMonitorFollows) {
@@ -265,7 +259,7 @@ TEST_F(FrontPanelTest, BlackOutDarkensTheMonitorAndLightsItsLamp) {
     EXPECT_TRUE(find<LampWidget>("LED5")->Lit());
     for (int k = 1; k <= 8; ++k)
         EXPECT_FALSE(find<LampWidget>(("zrvch" + std::to_string(k)).c_str())->Lit());
-    EXPECT_EQ(port.values.back(), 0);
+    EXPECT_EQ(port.values().back(), 0);
 }
 
 TEST_F(FrontPanelTest, FlashIsHeldByTheLeftButtonOnlyAndNotTheKeyboard) {
@@ -353,15 +347,18 @@ TEST_F(FrontPanelTest, BeatsPostedWhileTheInterfaceIsBlockedAllStepTheChase) {
     VirtualClock clock;
     Desk reference(expectedPort, clock, clock, kBeat);
     toModeThree(reference);
-    const std::size_t before = expectedPort.values.size();
+    const std::size_t before = expectedPort.writes.size();
     for (int i = 0; i < kBeats; ++i)
         reference.DefaultHandler(kBeat, 1, 1);
-    const std::vector<std::uint8_t> expected(expectedPort.values.begin() + before,
-                                             expectedPort.values.end());
+    EXPECT_TRUE(expectedPort.onlyTo(kLightPort));
+    const std::vector<std::uint8_t> all = expectedPort.values();
+    const std::vector<std::uint8_t> expected(all.begin() + static_cast<std::ptrdiff_t>(before),
+                                             all.end());
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(kBeats));
 
     toModeThree(form.desk());
-    port.values.clear();
+    EXPECT_TRUE(port.onlyTo(kLightPort));
+    port.writes.clear();
     // Posted as the plug-in posts: a fresh lookup, no waiting. Two milliseconds apart, far
     // faster than any music, so the burst outgrows the kernel's queue many times over.
     std::thread player([] {
@@ -372,11 +369,11 @@ TEST_F(FrontPanelTest, BeatsPostedWhileTheInterfaceIsBlockedAllStepTheChase) {
         }
     });
     std::this_thread::sleep_for(std::chrono::seconds(2)); // the interface thread is busy
-    ASSERT_TRUE(port.values.empty());
+    ASSERT_TRUE(port.writes.empty());
     player.join();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return port.values.size() >= expected.size(); }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return port.writes.size() >= expected.size(); }, 10'000));
     QTest::qWait(50);
-    EXPECT_EQ(port.values, expected);
+    EXPECT_EQ(port.values(), expected);
 }
 
 TEST_F(FrontPanelTest, CloseDarkensThePortAndKeepsTheMonitor) {
@@ -387,7 +384,7 @@ TEST_F(FrontPanelTest, CloseDarkensThePortAndKeepsTheMonitor) {
     QObject::connect(&form, &TForm1::closed, [&] { closed = true; });
     EXPECT_TRUE(form.close());
     EXPECT_TRUE(closed);
-    EXPECT_EQ(port.values.back(), 0);
+    EXPECT_EQ(port.values().back(), 0);
     EXPECT_TRUE(find<LampWidget>("zrvch1")->Lit());
 }
 
@@ -405,16 +402,3 @@ TEST(SegmentDisplayTest, LitSegmentsAreRedUnlitDarkGrey) {
 
 } // namespace
 } // namespace zrv
-
-int main(int argc, char** argv) {
-    // Each test process gets its own runtime directory, so windows of tests running in
-    // parallel do not meet at one beat endpoint.
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    // Also when ctest lists the tests, which happens without the test environment.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -4,6 +4,7 @@
 #include "LampWidget.h"
 #include "LedLabelWidget.h"
 #include "LinkNames.h"
+#include "RecordingPort.h"
 #include "RegisterWindowMessage.h"
 #include "SegmentDisplay.h"
 #include "TForm1.h"
@@ -19,12 +20,6 @@
 
 namespace zrv {
 namespace {
-
-class LightsPort final : public OutputPort {
-public:
-    void PortOut(std::uint16_t, std::uint8_t value) override { values.push_back(value); }
-    std::vector<std::uint8_t> values;
-};
 
 class PartyStepsTest : public ::testing::Test {
 protected:
@@ -53,7 +48,7 @@ protected:
             beat();
     }
 
-    LightsPort port;
+    test::RecordingPort port;
     std::unique_ptr<DeskApplication> application;
     std::unique_ptr<TForm1> form;
 };
@@ -92,14 +87,15 @@ TEST_F(PartyStepsTest, FollowedLiterallyTheLightsChaseOnTheBeats) {
             click("Button23");
         ASSERT_EQ(shown("IAeverLiquidIndicator5"), QStringLiteral("3"));
 
-        port.values.clear();
+        port.writes.clear();
         beats(16);
-        ASSERT_EQ(port.values.size(), 16u) << "one step per beat";
-        for (std::size_t i = 0; i < port.values.size(); ++i) {
-            const unsigned value = port.values[i];
+        const std::vector<std::uint8_t> values = port.values();
+        ASSERT_EQ(values.size(), 16u) << "one step per beat";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const unsigned value = values[i];
             EXPECT_EQ(value & (value - 1), 0u) << "one light at a time, not " << value;
             if (i > 0) {
-                const unsigned previous = port.values[i - 1];
+                const unsigned previous = values[i - 1];
                 EXPECT_EQ(value, previous == 128 ? 1u : previous << 1) << "chasing upwards";
             }
         }

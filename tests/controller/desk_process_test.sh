@@ -10,12 +10,6 @@ zrvbeat=$2
 source "$(dirname "$0")/../support/private_session.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-# Polls a condition for up to 10 s; the programs answer in milliseconds.
-wait_for() {
-    local what=$1; shift
-    for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
-    fail "timed out waiting for $what"
-}
 
 start_private_display
 endpoint=$XDG_RUNTIME_DIR/zrv/windows/ZRV-1200%20Lighting%20Desk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Desk.h"
+#include "RecordingPort.h"
 #include "VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -18,36 +19,6 @@ inline void PrintTo(AudioMode mode, std::ostream* os) {
 } // namespace zrv
 
 namespace zrv::test {
-
-// Remembers every port write with the virtual time it happened at.
-class RecordingPort final : public OutputPort {
-public:
-    struct Write {
-        std::int64_t atUs;
-        std::uint16_t port;
-        std::uint8_t value;
-    };
-    explicit RecordingPort(const VirtualClock& clock) : clock_(clock) {}
-    void PortOut(std::uint16_t port, std::uint8_t value) override {
-        writes.push_back({clock_.nowUs(), port, value});
-    }
-    std::vector<std::uint8_t> values() const {
-        std::vector<std::uint8_t> v;
-        for (const auto& w : writes)
-            v.push_back(w.value);
-        return v;
-    }
-    std::vector<std::int64_t> timesMs() const {
-        std::vector<std::int64_t> t;
-        for (const auto& w : writes)
-            t.push_back(w.atUs / 1000);
-        return t;
-    }
-    std::vector<Write> writes;
-
-private:
-    const VirtualClock& clock_;
-};
 
 inline constexpr std::uint32_t kBeat = 0xC123;
 

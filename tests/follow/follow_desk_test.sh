@@ -9,11 +9,6 @@ zrvfollow=$2
 # shellcheck source=SCRIPTDIR/../support/private_session.sh
 source "$(dirname "$0")/../support/private_session.sh"
 fail() { echo "FAIL: $*" >&2; for f in "$work"/*.err; do [ -s "$f" ] && sed "s|^|  $(basename "$f"): |" "$f" >&2; done; exit 1; }
-wait_for() {
-    local what=$1; shift
-    for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
-    fail "timed out waiting for $what"
-}
 lines() { [ -f "$1" ] && wc -l <"$1" || echo 0; }
 
 start_private_display

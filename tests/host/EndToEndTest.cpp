@@ -10,7 +10,9 @@
 #include "QtTimerFactory.h"
 #include "QtWindowEndpoint.h"
 #include "RegisterWindowMessage.h"
+#include "RuntimeDir.h"
 #include "TestWav.h"
+#include "TextFile.h"
 #include "TraceOutput.h"
 
 #include <QCoreApplication>
@@ -31,7 +33,7 @@
 namespace zrv {
 namespace {
 
-namespace fs = std::filesystem;
+using test::ChildProcess;
 
 constexpr int kRate = 44100;
 constexpr int kBeatFrames = kRate / 2; // 120 BPM
@@ -95,13 +97,9 @@ TEST_P(EndToEndTest, KicksStepTheDesksChaseOncePerBeat) {
         GTEST_SKIP() << "needs the headless sound server of scripts/with-test-services.sh";
 
     // A runtime directory of our own, so no other desk under test takes the beat link.
-    const fs::path dir = fs::temp_directory_path() / ("vishost-e2e-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::permissions(dir, fs::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    const std::string wav = (dir / "kicks.wav").string();
-    const std::string trace = (dir / "trace.txt").string();
+    const test::RuntimeDir dir;
+    const std::string wav = dir.file("kicks.wav");
+    const std::string trace = dir.file("trace.txt");
     writeTestWav(wav, kRate, 2, static_cast<long>(kRate) * kSeconds, kickTrack);
 
     int argc = 1;
@@ -135,11 +133,11 @@ TEST_P(EndToEndTest, KicksStepTheDesksChaseOncePerBeat) {
                          capture ? std::vector<std::string>{"--plugin", VIS_KETRA_PATH, "--capture",
                                                             sink->name() + ".monitor"}
                                  : std::vector<std::string>{"--plugin", VIS_KETRA_PATH, wav},
-                         {{"QT_QPA_PLATFORM", "offscreen"}}, (dir / "vishost.err").string());
+                         {{"QT_QPA_PLATFORM", "offscreen"}}, dir.file("vishost.err"));
     std::optional<ChildProcess> player;
     if (capture)
         player.emplace("/usr/bin/paplay", std::vector<std::string>{"--device=" + sink->name(), wav},
-                       std::map<std::string, std::string>{}, (dir / "paplay.err").string());
+                       std::map<std::string, std::string>{}, dir.file("paplay.err"));
     // Let the track play out on the desk's event loop.
     QTimer::singleShot((kSeconds - 1) * 1000, &app, &QCoreApplication::quit);
     QCoreApplication::exec();
@@ -147,18 +145,16 @@ TEST_P(EndToEndTest, KicksStepTheDesksChaseOncePerBeat) {
     EXPECT_EQ(vishost.waitForExit(), 0);
     player.reset();
 
-    std::ifstream errFile(dir / "vishost.err");
-    std::stringstream err;
-    err << errFile.rdbuf();
-    EXPECT_EQ(err.str().find("No sound server"), std::string::npos) << err.str();
+    const std::string err = test::readText(dir.file("vishost.err"));
+    EXPECT_EQ(err.find("No sound server"), std::string::npos) << err;
     EXPECT_TRUE(reports.empty()) << reports.front();
 
     const auto times = traceTimesUs(trace);
-    ASSERT_GT(times.size(), writesBeforeMusic) << err.str();
+    ASSERT_GT(times.size(), writesBeforeMusic) << err;
     const std::vector<std::int64_t> steps(
         times.begin() + static_cast<std::ptrdiff_t>(writesBeforeMusic), times.end());
     // About eight seconds of kicks at two a second.
-    ASSERT_GE(steps.size(), 10u) << err.str();
+    ASSERT_GE(steps.size(), 10u) << err;
     // The null sink may stall for a second or two while it starts, so the rate is read
     // from the typical gap between steps rather than from first to last.
     std::vector<std::int64_t> gapsMs;
@@ -171,7 +167,6 @@ TEST_P(EndToEndTest, KicksStepTheDesksChaseOncePerBeat) {
     std::nth_element(gapsMs.begin(), middle, gapsMs.end());
     EXPECT_NEAR(static_cast<double>(*middle), 500.0, 60.0)
         << steps.size() << " steps, ms apart: " << gaps;
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, EndToEndTest,

@@ -1,6 +1,8 @@
 #include "FilePlayer.h"
 #include "PulseOutput.h"
+#include "TempDir.h"
 #include "TestWav.h"
+#include "WaitUntil.h"
 
 #include <algorithm>
 #include <chrono>
@@ -52,14 +54,6 @@ private:
 };
 
 struct FilePlayerTest : ::testing::Test {
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vishost-player-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::unique_ptr<FilePlayer> makePlayer(std::vector<Track> tracks) {
         return std::make_unique<FilePlayer>(Playlist(std::move(tracks)),
                                             std::make_unique<RecordingOutput>(log),
@@ -70,21 +64,15 @@ struct FilePlayerTest : ::testing::Test {
     }
     // Generous: the player runs as fast as the recording output lets it.
     static bool waitFor(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return test::waitUntil(done, std::chrono::seconds(20), std::chrono::milliseconds(2));
     }
     std::vector<std::string> reported() {
         const std::lock_guard lock(reportsMutex);
         return reports;
     }
-    std::string path(const char* name) const { return (dir / name).string(); }
+    std::string path(const char* name) const { return dir.file(name); }
 
-    fs::path dir;
+    const test::TempDir dir;
     std::shared_ptr<RecordingOutput::Log> log = std::make_shared<RecordingOutput::Log>();
     std::mutex reportsMutex;
     std::vector<std::string> reports;

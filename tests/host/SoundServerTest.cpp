@@ -10,7 +10,9 @@
 #include "QtWindowEndpoint.h"
 #include "RegisterWindowMessage.h"
 #include "TestWav.h"
+#include "TextFile.h"
 #include "TraceOutput.h"
+#include "WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -35,6 +37,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using test::ChildProcess;
+using test::readText;
 
 constexpr int kRate = 44100;
 constexpr const char* kSink = "zrv_restart";
@@ -46,13 +50,6 @@ float kickTrack(long frame) {
         return 0.0f;
     const double phase = 2.0 * std::numbers::pi * (50.0 * t + 3.0 * (1.0 - std::exp(-t / 0.03)));
     return static_cast<float>(0.9 * std::exp(-t / 0.02) * std::sin(phase));
-}
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::size_t count(const std::string& text, const std::string& part) {
@@ -90,13 +87,8 @@ public:
                 "module-native-protocol-unix auth-anonymous=1 socket=" + socket_.string(), "-L",
                 std::string("module-null-sink sink_name=") + kSink, "-L", "module-always-sink"},
             env, (dir_ / ("pulse-" + std::to_string(++starts_) + ".log")).string());
-        const auto deadline = Clock::now() + std::chrono::seconds(15);
-        while (Clock::now() < deadline) {
-            if (pactl({"set-default-sink", kSink}) == 0)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        const auto answers = [this] { return pactl({"set-default-sink", kSink}) == 0; };
+        return test::waitUntil(answers, std::chrono::seconds(15), std::chrono::milliseconds(100));
     }
     void stop() {
         if (!server_)

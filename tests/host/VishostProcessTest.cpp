@@ -1,5 +1,8 @@
 #include "ChildProcess.h"
+#include "TempDir.h"
 #include "TestWav.h"
+#include "TextFile.h"
+#include "WaitUntil.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +20,7 @@ namespace zrv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ChildProcess;
 
 std::string fakePlugin(const char* name) {
     return std::string(FAKE_PLUGIN_DIR) + "/" + name;
@@ -25,45 +29,25 @@ std::string fakePlugin(const char* name) {
 // vishost run as the user runs it, with the recording plug-in writing down every call.
 // No sound server is reachable here, so playback is silent and in real time.
 struct VishostProcessTest : ::testing::Test {
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vishost-run-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::permissions(dir, fs::perms::owner_all);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::unique_ptr<ChildProcess> start(const std::vector<std::string>& args,
                                         std::map<std::string, std::string> env = {}) {
         env.emplace("QT_QPA_PLATFORM", "offscreen");
-        env.emplace("XDG_RUNTIME_DIR", dir.string());
-        env.emplace("PULSE_SERVER", "unix:" + (dir / "no-sound-server").string());
+        env.emplace("XDG_RUNTIME_DIR", dir.path().string());
+        env.emplace("PULSE_SERVER", "unix:" + (dir.path() / "no-sound-server").string());
         env.emplace("FAKE_PLUGIN_LOG", logPath());
         // Nor a session bus: these runs are about the host's own life, not remote control.
-        env.emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir / "no-session-bus").string());
+        env.emplace("DBUS_SESSION_BUS_ADDRESS",
+                    "unix:path=" + (dir.path() / "no-session-bus").string());
         return std::make_unique<ChildProcess>(VISHOST_PATH, args, env, errPath());
     }
     std::optional<int> run(const std::vector<std::string>& args) {
         return start(args)->waitForExit();
     }
 
-    std::string logPath() const { return (dir / "plugin.log").string(); }
-    std::string errPath() const { return (dir / "stderr.txt").string(); }
-    std::vector<std::string> logLines() const {
-        std::ifstream in(logPath());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    std::string stderrText() const {
-        std::ifstream in(errPath());
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string logPath() const { return (dir.path() / "plugin.log").string(); }
+    std::string errPath() const { return (dir.path() / "stderr.txt").string(); }
+    std::vector<std::string> logLines() const { return test::linesOf(logPath()); }
+    std::string stderrText() const { return test::readText(errPath()); }
     // The spectrum levels the plug-in saw, one per frame.
     std::vector<int> frameLevels() const {
         std::vector<int> levels;
@@ -72,14 +56,10 @@ struct VishostProcessTest : ::testing::Test {
                 levels.push_back(std::stoi(line.substr(7)));
         return levels;
     }
-    bool waitUntil(const std::function<bool()>& done, ChildProcess& child) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (child.exited() || std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
+    // Gives up early when the child has ended.
+    static bool waitUntil(const std::function<bool()>& done, ChildProcess& child) {
+        test::waitUntil([&] { return done() || !child.running(); }, std::chrono::seconds(30));
+        return done();
     }
     // load, Init with the audio format, frames, then Quit and the unload last.
     void expectOrderlyRun(const std::string& format) const {
@@ -92,7 +72,7 @@ struct VishostProcessTest : ::testing::Test {
         EXPECT_EQ(lines.back(), "unload");
     }
 
-    fs::path dir;
+    const test::TempDir dir; // also vishost's runtime directory
 };
 
 TEST_F(VishostProcessTest, EachTerminationSignalEndsTheHostInOrder) {
@@ -167,11 +147,11 @@ TEST_F(VishostProcessTest, CommandLineMistakesAndQuestions) {
 }
 
 TEST_F(VishostProcessTest, AFileThatCannotBePlayedIsOneSentenceAndTheNextOnePlays) {
-    const std::string tone = (dir / "tone.wav").string();
+    const std::string tone = (dir.path() / "tone.wav").string();
     writeTestWav(tone, 44100, 2, 44100 * 30, [](long i) {
         return static_cast<float>(0.9 * std::sin(2.0 * std::numbers::pi * 20.0 * i / 1152.0));
     });
-    const std::string missing = (dir / "missing.wav").string();
+    const std::string missing = (dir.path() / "missing.wav").string();
     auto child = start({"--plugin", fakePlugin("fake_recording.so"), missing, tone});
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -224,9 +204,9 @@ TEST_F(VishostProcessTest, TheRealPluginBesideTheProgramRunsAndEndsInOrder) {
 // whose every frame lasts a second), SIGTERM ends vishost in about a second. The FIFO
 // stands before a playable file, so the list as a whole can be played.
 TEST_F(VishostProcessTest, SigtermEndsTheHostInAboutASecondWhateverItsPlayerIsDoing) {
-    const std::string fifo = (dir / "fifo.wav").string();
+    const std::string fifo = (dir.path() / "fifo.wav").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string slow = (dir / "one-hertz.wav").string();
+    const std::string slow = (dir.path() / "one-hertz.wav").string();
     writeTestWav(slow, 1, 2, 600, [](long i) { return i % 2 ? 0.5f : -0.5f; });
     const std::vector<std::string> lists[] = {{fifo, slow}, {slow}};
     for (const auto& tracks : lists) {

@@ -13,6 +13,8 @@
 namespace zrv {
 namespace {
 
+using test::RuntimeDir;
+
 mode_t modeOf(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;

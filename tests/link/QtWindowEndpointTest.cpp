@@ -15,6 +15,8 @@
 namespace zrv {
 namespace {
 
+using test::RuntimeDir;
+
 struct Received {
     std::uint32_t message, wParam, lParam;
     bool operator==(const Received&) const = default;

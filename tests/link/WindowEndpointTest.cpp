@@ -19,6 +19,8 @@
 namespace zrv {
 namespace {
 
+using test::RuntimeDir;
+
 using namespace std::chrono_literals;
 
 constexpr const char* kTitle = kControllerWindowTitle;

@@ -1,25 +1,22 @@
+#include "ChildProcess.h"
 #include "LinkNames.h"
 #include "RegisterWindowMessage.h"
 #include "RuntimeDir.h"
+#include "TextFile.h"
 #include "WindowEndpoint.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fcntl.h>
-#include <fstream>
 #include <initializer_list>
 #include <poll.h>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace zrv {
 namespace {
+
+using test::RuntimeDir;
 
 struct Finished {
     int exitCode = -1;
@@ -27,47 +24,25 @@ struct Finished {
     std::string err;
 };
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Starts zrvbeat with its output going to files in `runtime`; the child inherits
+// Runs zrvbeat to its end with its output going to files in `runtime`; the child inherits
 // XDG_RUNTIME_DIR, so it looks for the desk where the test's endpoint is.
 class Zrvbeat {
 public:
     Zrvbeat(const RuntimeDir& runtime, std::initializer_list<std::string> args)
-        : outPath_(runtime.file("out")), errPath_(runtime.file("err")) {
-        std::vector<std::string> words{ZRVBEAT_PATH};
-        words.insert(words.end(), args);
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        EXPECT_EQ(posix_spawn(&pid_, ZRVBEAT_PATH, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        : outPath_(runtime.file("out")), errPath_(runtime.file("err")),
+          child_(ZRVBEAT_PATH, args, {}, errPath_, outPath_) {
+        EXPECT_TRUE(child_.started());
     }
 
     Finished wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(outPath_),
-                readFile(errPath_)};
+        return {child_.waitForExit().value_or(-1), test::readText(outPath_),
+                test::readText(errPath_)};
     }
 
 private:
     std::string outPath_;
     std::string errPath_;
-    pid_t pid_ = -1;
+    test::ChildProcess child_;
 };
 
 std::size_t lineCount(const std::string& text) {

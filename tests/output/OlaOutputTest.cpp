@@ -6,6 +6,7 @@
 #include "TempDir.h"
 #include "UniverseWatcher.h"
 #include "VirtualClock.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ namespace zrv {
 namespace {
 
 using test::OladProcess;
+using test::TempDir;
 using test::UniverseWatcher;
 using Frames = std::vector<UniverseWatcher::Frame>;
 using namespace std::chrono_literals;
@@ -101,15 +103,13 @@ bool lastIs(const UniverseWatcher& watcher, std::uint8_t pattern) {
 // Asks olad for the universe afresh until it holds the pattern: a watcher registered later
 // than a frame does not receive that frame, but olad keeps it.
 bool holds(const UniverseWatcher& watcher, std::uint8_t pattern) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const auto slots = watcher.current();
-        if (slots && slots->size() >= 8 && UniverseWatcher::Frame{0, *slots}.pattern() == pattern) {
-            return true;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    return test::waitUntil(
+        [&] {
+            const auto slots = watcher.current();
+            return slots && slots->size() >= 8 &&
+                   UniverseWatcher::Frame{0, *slots}.pattern() == pattern;
+        },
+        10s);
 }
 
 class OlaOutputTest : public ::testing::Test {

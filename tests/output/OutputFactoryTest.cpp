@@ -16,6 +16,8 @@
 namespace zrv {
 namespace {
 
+using test::TempDir;
+
 enum class Kind { None, Parport, Trace, UsageError };
 
 Kind kindOf(const OutputFactory::Result& result) {

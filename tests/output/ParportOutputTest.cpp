@@ -12,6 +12,8 @@
 namespace zrv {
 namespace {
 
+using test::TempDir;
+
 struct Reports {
     std::vector<std::string> lines;
     ReportSink sink() {

@@ -1,5 +1,6 @@
 #include "TraceOutput.h"
 #include "TempDir.h"
+#include "TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +23,15 @@
 namespace zrv {
 namespace {
 
+using test::readText;
+using test::TempDir;
+
 struct Reports {
     std::vector<std::string> lines;
     ReportSink sink() {
         return [this](const std::string& line) { lines.push_back(line); };
     }
 };
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(TraceOutput, WritesOneDecimalLinePerPortWriteAfterWhatIsAlreadyThere) {
     TempDir dir;
@@ -49,10 +46,10 @@ TEST(TraceOutput, WritesOneDecimalLinePerPortWriteAfterWhatIsAlreadyThere) {
         trace.PortOut(kLightPort, 0);
         trace.PortOut(kLightPort, 255);
     }
-    EXPECT_EQ(readAll(path), "earlier run\n"
-                             "81503312 888 51\n"
-                             "81503313 888 0\n"
-                             "81503314 888 255\n");
+    EXPECT_EQ(readText(path), "earlier run\n"
+                              "81503312 888 51\n"
+                              "81503313 888 0\n"
+                              "81503314 888 255\n");
     EXPECT_TRUE(reports.lines.empty());
 }
 
@@ -81,7 +78,7 @@ TEST(TraceOutput, StampsAreMonotonicClockMicrosecondsAndNeverGoBack) {
     }
     const std::int64_t after = TraceOutput::monotonicMicroseconds();
 
-    std::istringstream lines(readAll(path));
+    std::istringstream lines(readText(path));
     std::int64_t previous = before;
     int count = 0;
     std::int64_t stamp = 0;

@@ -12,11 +12,7 @@ shift
 # shellcheck source=SCRIPTDIR/../support/private_session.sh
 source "$(dirname "$0")/../support/private_session.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() { # what, then a command; up to 20 s, the programs answer in milliseconds
-    local what=$1; shift
-    for _ in $(seq 400); do "$@" && return 0; sleep 0.05; done
-    fail "timed out waiting for $what"
-}
+wait_seconds=20
 
 echo "# install into a DESTDIR"
 DESTDIR=$work/root cmake --install "$build" --prefix /usr >"$work/install.log" \

@@ -48,7 +48,7 @@ protected:
         }
     }
 
-    RuntimeDir runtime; // before the sender: endpoints are found through XDG_RUNTIME_DIR
+    zrv::test::RuntimeDir runtime; // before the sender: endpoints are found through XDG_RUNTIME_DIR
     zrv::VirtualClock clock;
     zrv::DeskBeatSender sender;
     FakePanel panel;

@@ -135,7 +135,7 @@ TEST_F(VisLoadTest, SecondInitPutsTheRightEdgeBackToFive) {
 }
 
 TEST_F(VisLoadTest, ABeatReachesTheDeskWindowOnceAndLightsTheLamp) {
-    RuntimeDir runtime;
+    zrv::test::RuntimeDir runtime;
     zrv::WindowEndpoint desk(zrv::kControllerWindowTitle, [](const std::string&) {});
     ASSERT_TRUE(desk.receiving());
     QWidget* led = panel->findChild<QWidget*>("LED1");

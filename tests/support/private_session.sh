@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Sourced by the shell tests that run the real programs: a scratch folder, the children to
-# kill at the end, and a runtime directory and X display of the test's own.
+# kill at the end, a runtime directory and X display of the test's own, and waiting.
 # The sourcing script defines fail().
 
 work=$(mktemp -d)
@@ -11,6 +11,15 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+# wait_for WHAT COMMAND...: polls the command for up to $wait_seconds (10 unless the test sets
+# it); the programs answer in milliseconds.
+wait_for() {
+    local what=$1 tries=$((${wait_seconds:-10} * 20))
+    shift
+    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.05; done
+    fail "timed out waiting for $what"
+}
 
 # -noreset: without it the server resets when its last client leaves and refuses the next.
 start_private_display() {

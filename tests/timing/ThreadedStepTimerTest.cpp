@@ -15,6 +15,15 @@
 namespace zrv {
 namespace {
 
+// Whatever the machine runs, these tests see no RealtimeKit.
+class WithoutSystemBus : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/zrv-no-system-bus", 1);
+    }
+};
+const auto* const withoutSystemBus = ::testing::AddGlobalTestEnvironment(new WithoutSystemBus);
+
 using Clock = std::chrono::steady_clock;
 
 // The real timer on a real event loop. Only what cannot fail by chance is asserted:
@@ -69,7 +78,7 @@ TEST(ThreadedStepTimerTest, AHandlerThatStopsTheTimerGetsNoMoreTicks) {
     EXPECT_FALSE(timer->enabled());
 }
 
-// No system bus here (main points it at nothing): the fallback is taken and told once,
+// No system bus here (WithoutSystemBus points it at nothing): the fallback is taken and told once,
 // however many step timers the factory makes.
 TEST(ThreadedStepTimerTest, WithoutRealtimeKitTheShortSliceIsUsedAndToldOnce) {
     std::vector<std::string> told;
@@ -83,11 +92,3 @@ TEST(ThreadedStepTimerTest, WithoutRealtimeKitTheShortSliceIsUsedAndToldOnce) {
 
 } // namespace
 } // namespace zrv
-
-int main(int argc, char** argv) {
-    // Whatever the machine runs, these tests see no RealtimeKit.
-    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/zrv-no-system-bus", 1);
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,6 +1,6 @@
 #include "MprisServiceFixture.h"
 #include "PropertiesChangedRecorder.h"
-#include "WaitUntil.h"
+#include "QtWaitUntil.h"
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
@@ -109,7 +109,7 @@ TEST_F(MprisServiceFixture, WatchersHearOfStatusAndVolumeChanges) {
     ASSERT_TRUE(recorder.listen(caller, MprisService::kServiceName));
     transport.set(Status::Playing, 0, 0.5);
     server.run([this] { service->publishChanges(); });
-    ASSERT_TRUE(waitUntil([&] { return recorder.received.size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return recorder.received.size() == 1; }));
     EXPECT_EQ(recorder.received[0],
               (QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")}}));
 
@@ -117,7 +117,7 @@ TEST_F(MprisServiceFixture, WatchersHearOfStatusAndVolumeChanges) {
     callPlayer(QStringLiteral("Next"));
     callPlayer(QStringLiteral("Pause"));
     setPlayerProperty(QStringLiteral("Volume"), 0.25);
-    ASSERT_TRUE(waitUntil([&] { return recorder.received.size() == 3; }));
+    ASSERT_TRUE(processEventsUntil([&] { return recorder.received.size() == 3; }));
     EXPECT_EQ(recorder.received[1],
               (QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Paused")}}));
     EXPECT_EQ(recorder.received[2], (QVariantMap{{QStringLiteral("Volume"), 0.25}}));

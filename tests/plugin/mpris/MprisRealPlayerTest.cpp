@@ -2,7 +2,7 @@
 #include "MprisPlayerCommands.h"
 
 #include "PrivateSessionBus.h"
-#include "WaitUntil.h"
+#include "QtWaitUntil.h"
 
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -118,16 +118,16 @@ TEST(MprisRealPlayer, PauseAndPlayChangeThePlaybackStatusOfMpv) {
         return name && playbackStatus(connection, *name) == QLatin1String(status);
     };
 
-    ASSERT_TRUE(waitUntil([&] { return statusIs("Playing"); }))
+    ASSERT_TRUE(processEventsUntil([&] { return statusIs("Playing"); }))
         << "mpv did not show up as a playing MPRIS player";
     EXPECT_TRUE(found.startsWith(QStringLiteral("org.mpris.MediaPlayer2.mpv")))
         << found.toStdString();
 
     commands.SendPlayerCommand(kCommandPause);
-    EXPECT_TRUE(waitUntil([&] { return statusIs("Paused"); }));
+    EXPECT_TRUE(processEventsUntil([&] { return statusIs("Paused"); }));
 
     commands.SendPlayerCommand(kCommandPlay);
-    EXPECT_TRUE(waitUntil([&] { return statusIs("Playing"); }));
+    EXPECT_TRUE(processEventsUntil([&] { return statusIs("Playing"); }));
 
     player.terminate();
     player.waitForFinished(5000);

@@ -1,24 +1,19 @@
 #include "OladProcess.h"
+#include "TextFile.h"
+#include "WaitUntil.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <netinet/in.h>
 #include <pwd.h>
-#include <spawn.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace zrv::test {
 
@@ -101,45 +96,22 @@ bool OladProcess::start() {
     }
     std::vector<std::string> args;
     if (::geteuid() == 0) {
-        args = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
+        args = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", "olad"};
     }
     for (const std::string& arg :
-         {std::string("olad"), std::string("--config-dir"), dir_.string(),
-          std::string("--rpc-port"), std::to_string(port_), std::string("--no-http"),
-          std::string("--no-register-with-dns-sd"), std::string("--log-level"), std::string("2")}) {
+         {std::string("--config-dir"), dir_.string(), std::string("--rpc-port"),
+          std::to_string(port_), std::string("--no-http"), std::string("--no-register-with-dns-sd"),
+          std::string("--log-level"), std::string("2")}) {
         args.push_back(arg);
     }
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string logPath = (dir_ / "olad.log").string();
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
-    pid_t pid = -1;
-    const int error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        return false;
-    }
-    pid_ = pid;
+    // A log of each start, so what an earlier run said is kept.
+    olad_ = std::make_unique<ChildProcess>(
+        ::geteuid() == 0 ? "setpriv" : "olad", args, std::map<std::string, std::string>{},
+        (dir_ / ("olad-" + std::to_string(++starts_) + ".log")).string());
     // olad loads its plug-in list before it listens; a second or so on a busy machine.
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (answers(port_)) {
-            return true;
-        }
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
+    if (waitUntil([this] { return answers(port_) || !olad_->running(); }, 20s) &&
+        olad_->running()) {
+        return true;
     }
     stop();
     return false;
@@ -149,25 +121,18 @@ void OladProcess::stop() {
     if (!running()) {
         return;
     }
-    ::kill(pid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    pid_ = -1;
+    olad_->signal(SIGTERM);
+    olad_->waitForExit(10);
+    // Killed and reaped here if it did not end in time.
+    olad_.reset();
 }
 
 std::string OladProcess::log() const {
-    std::ifstream in(dir_ / "olad.log");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    for (int start = 1; start <= starts_; ++start) {
+        text += readText(dir_ / ("olad-" + std::to_string(start) + ".log"));
+    }
+    return text;
 }
 
 } // namespace zrv::test

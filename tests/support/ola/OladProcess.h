@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ChildProcess.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <sys/types.h>
 
 namespace zrv::test {
 
@@ -22,7 +24,7 @@ public:
     bool start();
     void stop();
 
-    bool running() const { return pid_ > 0; }
+    bool running() const { return olad_ != nullptr; }
     std::uint16_t rpcPort() const { return port_; }
     // What olad said, for a failing test to show.
     std::string log() const;
@@ -30,7 +32,8 @@ public:
 private:
     std::filesystem::path dir_;
     std::uint16_t port_ = 0;
-    pid_t pid_ = -1;
+    int starts_ = 0;
+    std::unique_ptr<ChildProcess> olad_;
 };
 
 } // namespace zrv::test

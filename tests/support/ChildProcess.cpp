@@ -1,18 +1,17 @@
 #include "ChildProcess.h"
+#include "WaitUntil.h"
 
-#include <cassert>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
 
-namespace zrv {
+namespace zrv::test {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                            const std::map<std::string, std::string>& environment,
@@ -49,10 +48,11 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    if (posix_spawnp(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+        pid_ = -1;
+        done_ = true;
+    }
     posix_spawn_file_actions_destroy(&actions);
-    assert(rc == 0);
-    (void)rc;
 }
 
 ChildProcess::~ChildProcess() {
@@ -67,24 +67,29 @@ void ChildProcess::signal(int signal) const {
         ::kill(pid_, signal);
 }
 
-std::optional<int> ChildProcess::waitForExit(int timeoutSeconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    while (!done_) {
-        int status = 0;
-        const pid_t got = ::waitpid(pid_, &status, WNOHANG);
-        if (got == pid_) {
-            done_ = true;
-            if (WIFSIGNALED(status)) {
-                signal_ = WTERMSIG(status);
-                return std::nullopt;
-            }
-            return WEXITSTATUS(status);
-        }
-        if (std::chrono::steady_clock::now() > deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return std::nullopt;
+bool ChildProcess::reap(int options) {
+    if (done_)
+        return true;
+    int status = 0;
+    if (::waitpid(pid_, &status, options) != pid_)
+        return false;
+    done_ = true;
+    if (WIFSIGNALED(status))
+        signal_ = WTERMSIG(status);
+    status_ = status;
+    return true;
 }
 
-} // namespace zrv
+bool ChildProcess::running() {
+    return !reap(WNOHANG);
+}
+
+std::optional<int> ChildProcess::waitForExit(int timeoutSeconds) {
+    if (!waitUntil([this] { return reap(WNOHANG); }, std::chrono::seconds(timeoutSeconds),
+                   std::chrono::milliseconds(10)) ||
+        !started() || WIFSIGNALED(status_))
+        return std::nullopt;
+    return WEXITSTATUS(status_);
+}
+
+} // namespace zrv::test

@@ -1,4 +1,4 @@
-#include "WaitUntil.h"
+#include "QtWaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -6,8 +6,8 @@
 
 namespace zrv::test {
 
-bool waitUntil(const std::function<bool()>& done) {
-    const QDeadlineTimer giveUp(10'000);
+bool processEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const QDeadlineTimer giveUp(timeout);
     // Wakes the event loop now and then to look at done() again, when no event comes.
     QTimer poll;
     poll.start(10);
