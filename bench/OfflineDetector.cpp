@@ -6,7 +6,6 @@
 #include "RecordingBeatSender.h"
 #include "SpectrumAnalyzer.h"
 #include "VirtualClock.h"
-#include "VirtualFrameScheduler.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -34,15 +33,14 @@ std::vector<double> OfflineDetector::beatTimesS(const std::vector<float>& mono, 
         }
     };
 
-    VirtualFrameScheduler scheduler(clock);
-    FramePacer pacer(scheduler, [&] {
-        heardUpTo(clock.nowUs());
+    FramePacer pacer(clock, [&] {
+        heardUpTo(clock.elapsed().count());
         const auto levels = analyzer.analyze(window);
-        return module.Render(levels);
+        return Millis{module.Render(levels)};
     });
     pacer.start();
     const std::int64_t lengthUs = static_cast<std::int64_t>(mono.size()) * 1'000'000 / sampleRate;
-    clock.advanceUs(lengthUs);
+    clock.advance(Micros(lengthUs));
     pacer.stop();
     module.Quit();
 

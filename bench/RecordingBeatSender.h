@@ -16,7 +16,7 @@ public:
 
     bool postBeat(const std::function<void()>& whenFound) override {
         whenFound();
-        beatTimesUs_.push_back(clock_.nowUs());
+        beatTimesUs_.push_back(clock_.elapsed().count());
         return true;
     }
     const std::vector<std::int64_t>& beatTimesUs() const { return beatTimesUs_; }

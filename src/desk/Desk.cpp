@@ -5,9 +5,9 @@
 namespace zrv {
 
 namespace {
-constexpr int kSwitchIntervalMs = 15000;
-constexpr int kAutospeedIntervalMs = 2000;
-constexpr int kFlashIntervalMs = 125;
+constexpr Millis kSwitchInterval{15000};
+constexpr Millis kAutospeedInterval{2000};
+constexpr Millis kFlashInterval{125};
 constexpr std::uint8_t kLastStep = 18;
 
 AudioMode stepped(AudioMode mode, int by) {
@@ -17,13 +17,13 @@ AudioMode stepped(AudioMode mode, int by) {
 
 Desk::Desk(OutputPort& port, TimerFactory& timers, MessageLoop& loop, std::uint32_t beatMessage)
     : port_(port), loop_(loop), beatMessage_(beatMessage),
-      zrvTimer_(timers.createTimer(TimerKind::Step, 1000, [this] { zrvTimerTimer(); })),
-      switchtimer_(timers.createTimer(TimerKind::Window, kSwitchIntervalMs,
-                                      [this] { switchtimerTimer(); })),
-      autospeed_(timers.createTimer(TimerKind::Window, kAutospeedIntervalMs,
-                                    [this] { autospeedTimer(); })),
-      FlashTimer_(timers.createTimer(TimerKind::Window, kFlashIntervalMs,
-                                     [this] { FlashTimerTimer(); })) {
+      zrvTimer_(timers.createTimer(TimerKind::Step, Millis{1000}, [this] { zrvTimerTimer(); })),
+      switchtimer_(
+          timers.createTimer(TimerKind::Window, kSwitchInterval, [this] { switchtimerTimer(); })),
+      autospeed_(
+          timers.createTimer(TimerKind::Window, kAutospeedInterval, [this] { autospeedTimer(); })),
+      FlashTimer_(
+          timers.createTimer(TimerKind::Window, kFlashInterval, [this] { FlashTimerTimer(); })) {
     FormCreate();
 }
 
@@ -138,7 +138,7 @@ void Desk::ProcessSpeed() {
     else if (!panel_.blackoutLamp().Lit())
         zrvTimer_->setEnabled(true);
     if (state_.speedLevel >= 1 && state_.speedLevel <= 9)
-        zrvTimer_->setInterval(kSpeedIntervalsMs[state_.speedLevel]);
+        zrvTimer_->setInterval(Millis{kSpeedIntervalsMs[state_.speedLevel]});
 }
 
 void Desk::Button15Click() {
@@ -358,8 +358,8 @@ void Desk::FormCloseQuery(bool& CanClose) {
     state_.audioMode = AudioMode::BlinkOnly;
     stopAllTimers();
     writePortDirect(0);
-    const std::uint32_t start = loop_.tickCountMs();
-    while (loop_.tickCountMs() - start <= 500)
+    const MonoTime start = loop_.now();
+    while (loop_.now() - start <= Millis{500})
         loop_.handlePendingMessages();
     // A click during the wait (FLASH, BLACK OUT, AUDIO) may have lit the output or
     // restarted a timer; the lights must still be dark when the program ends.

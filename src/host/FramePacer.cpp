@@ -5,8 +5,9 @@
 
 namespace zrv {
 
-FramePacer::FramePacer(FrameScheduler& scheduler, std::function<int()> renderFrame)
-    : scheduler_(scheduler), renderFrame_(std::move(renderFrame)) {}
+FramePacer::FramePacer(Scheduler& scheduler, std::function<Millis()> renderFrame)
+    : scheduler_(scheduler), renderFrame_(std::move(renderFrame)),
+      wake_(scheduler.createAlarm([this] { runFrame(); })) {}
 
 FramePacer::~FramePacer() {
     stop();
@@ -16,25 +17,24 @@ void FramePacer::start() {
     if (running_)
         return;
     running_ = true;
-    scheduler_.wakeAt(scheduler_.nowUs(), [this] { runFrame(); });
+    wake_->wakeAt(scheduler_.now());
 }
 
 void FramePacer::stop() {
     if (!running_)
         return;
     running_ = false;
-    scheduler_.cancel();
+    wake_->cancel();
 }
 
 void FramePacer::runFrame() {
     if (!running_)
         return;
-    const std::int64_t frameStartUs = scheduler_.nowUs();
-    const int delayMs = std::max(renderFrame_(), kMinDelayMs);
+    const MonoTime frameStart = scheduler_.now();
+    const Millis delay = std::max(renderFrame_(), kMinDelay);
     if (!running_)
         return;
-    const std::int64_t dueUs = frameStartUs + std::int64_t{delayMs} * 1000;
-    scheduler_.wakeAt(std::max(dueUs, scheduler_.nowUs()), [this] { runFrame(); });
+    wake_->wakeAt(std::max(frameStart + delay, scheduler_.now()));
 }
 
 } // namespace zrv

@@ -27,8 +27,8 @@ int ModuleDriver::init() {
     return result;
 }
 
-int ModuleDriver::render(std::span<const std::uint8_t> spectrum,
-                         std::span<const float> newestSamples) {
+Millis ModuleDriver::render(std::span<const std::uint8_t> spectrum,
+                            std::span<const float> newestSamples) {
     assert(running_);
     assert(spectrum.size() == VIS_SPECTRUM_BINS);
     const int spectrumChannels = wantedChannels(module_.spectrumNch);
@@ -50,7 +50,7 @@ int ModuleDriver::render(std::span<const std::uint8_t> spectrum,
     }
     if (module_.Render)
         module_.Render(&module_);
-    return module_.delayMs;
+    return Millis{module_.delayMs};
 }
 
 void ModuleDriver::config() {

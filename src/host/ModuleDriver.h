@@ -2,6 +2,8 @@
 
 #include "vis_contract.h"
 
+#include "MonotonicTime.h"
+
 #include <cstdint>
 #include <span>
 
@@ -22,7 +24,7 @@ public:
     bool running() const { return running_; }
     // Hands the module one frame: the spectrum for every channel it asks for and, if it
     // wants one, the waveform of the newest samples. Returns the delay it asks for next.
-    int render(std::span<const std::uint8_t> spectrum, std::span<const float> newestSamples);
+    Millis render(std::span<const std::uint8_t> spectrum, std::span<const float> newestSamples);
     void config();
     // Calls Quit once if Init succeeded; harmless otherwise.
     void quit();

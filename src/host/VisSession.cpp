@@ -2,7 +2,7 @@
 
 namespace zrv {
 
-VisSession::VisSession(VisModule& module, AudioFeed& feed, FrameScheduler& scheduler)
+VisSession::VisSession(VisModule& module, AudioFeed& feed, Scheduler& scheduler)
     : feed_(feed), driver_(module), pacer_(scheduler, [this] { return renderFrame(); }),
       samples_(SpectrumAnalyzer::kWindowSize) {}
 
@@ -21,7 +21,7 @@ void VisSession::stop() {
     driver_.quit();
 }
 
-int VisSession::renderFrame() {
+Millis VisSession::renderFrame() {
     // The format follows the track being played.
     driver_.setAudioFormat(feed_.sampleRate(), feed_.channels());
     feed_.copyHeard(samples_);

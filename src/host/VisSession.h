@@ -10,12 +10,12 @@
 
 namespace zrv {
 
-// One run of a module: Init, then a frame every delayMs with the spectrum of what is
+// One run of a module: Init, then a frame every delay it asks for, with the spectrum of what is
 // heard, then Quit. Each frame takes the newest samples from the feed, analyses them and
 // hands them to Render on the thread that runs the scheduler.
 class VisSession {
 public:
-    VisSession(VisModule& module, AudioFeed& feed, FrameScheduler& scheduler);
+    VisSession(VisModule& module, AudioFeed& feed, Scheduler& scheduler);
     ~VisSession();
     VisSession(const VisSession&) = delete;
     VisSession& operator=(const VisSession&) = delete;
@@ -28,7 +28,7 @@ public:
     std::uint64_t framesRendered() const { return frames_; }
 
 private:
-    int renderFrame();
+    Millis renderFrame();
 
     AudioFeed& feed_;
     ModuleDriver driver_;

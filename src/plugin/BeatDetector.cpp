@@ -6,8 +6,9 @@
 namespace zrv {
 
 BeatDetector::BeatDetector(TimerFactory& timers, BeatSender& desk, DetectorPanel& panel)
-    : desk_(desk), panel_(panel), peak_timer_(timers.createTimer(TimerKind::Window, kDeadTimeMs,
-                                                                 [this] { peak_timerTimer(); })) {}
+    : desk_(desk), panel_(panel),
+      peak_timer_(timers.createTimer(TimerKind::Window, kDeadTime, [this] { peak_timerTimer(); })) {
+}
 
 void BeatDetector::start() {
     bandRight_ = 5;

@@ -15,7 +15,7 @@ namespace zrv {
 // until peak_timer re-arms it 100 ms later, so beats are at least that far apart.
 class BeatDetector {
 public:
-    static constexpr int kDeadTimeMs = 100;
+    static constexpr Millis kDeadTime{100};
     static constexpr int kLastBandBin = 200;
 
     BeatDetector(TimerFactory& timers, BeatSender& desk, DetectorPanel& panel);

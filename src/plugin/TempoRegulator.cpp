@@ -7,7 +7,7 @@ namespace zrv {
 
 TempoRegulator::TempoRegulator(TimerFactory& timers, BeatDetector& detector, DetectorPanel& panel)
     : detector_(detector), panel_(panel),
-      bpm_timer_(timers.createTimer(TimerKind::Window, kPeriodMs, [this] { bpm_timerTimer(); })) {
+      bpm_timer_(timers.createTimer(TimerKind::Window, kPeriod, [this] { bpm_timerTimer(); })) {
     bpm_timer_->setEnabled(true);
 }
 

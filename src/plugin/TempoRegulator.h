@@ -15,7 +15,7 @@ namespace zrv {
 // Runs from load to unload, whether or not the module is started.
 class TempoRegulator {
 public:
-    static constexpr int kPeriodMs = 1000;
+    static constexpr Millis kPeriod{1000};
     static constexpr int kLowestThreshold = 8;
     static constexpr int kHighestThreshold = 250;
 

@@ -2,7 +2,6 @@
 
 #include "VirtualClock.h"
 
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,17 +15,16 @@ class TickRecorder final : public TimerFactory {
 public:
     explicit TickRecorder(VirtualClock& clock) : clock_(clock) {}
 
-    std::unique_ptr<Timer> createTimer(TimerKind kind, int intervalMs,
+    std::unique_ptr<Timer> createTimer(TimerKind kind, Millis interval,
                                        std::function<void()> onTimer) override {
-        return clock_.createTimer(kind, intervalMs,
-                                  [this, intervalMs, onTimer = std::move(onTimer)] {
-                                      ticksUs[intervalMs].push_back(clock_.nowUs());
-                                      onTimer();
-                                  });
+        return clock_.createTimer(kind, interval, [this, interval, onTimer = std::move(onTimer)] {
+            ticks[interval].push_back(clock_.elapsed());
+            onTimer();
+        });
     }
 
-    // Tick times in microseconds, by the interval the timer was made with.
-    std::map<int, std::vector<std::int64_t>> ticksUs;
+    // Tick times since the clock started, by the interval the timer was made with.
+    std::map<Millis, std::vector<Micros>> ticks;
 
 private:
     VirtualClock& clock_;

@@ -4,8 +4,8 @@
 
 namespace zrv {
 
-Timer::Timer(int intervalMs) : intervalMs_(intervalMs) {
-    assert(intervalMs > 0);
+Timer::Timer(Millis interval) : interval_(interval) {
+    assert(interval > Millis::zero());
 }
 
 void Timer::setEnabled(bool enabled) {
@@ -18,11 +18,11 @@ void Timer::setEnabled(bool enabled) {
         disarm();
 }
 
-void Timer::setInterval(int intervalMs) {
-    assert(intervalMs > 0);
-    if (intervalMs == intervalMs_)
+void Timer::setInterval(Millis interval) {
+    assert(interval > Millis::zero());
+    if (interval == interval_)
         return;
-    intervalMs_ = intervalMs;
+    interval_ = interval;
     if (enabled_)
         restartPeriod();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MonotonicTime.h"
+
 #include <functional>
 #include <memory>
 
@@ -19,11 +21,11 @@ public:
 
     void setEnabled(bool enabled);
     bool enabled() const { return enabled_; }
-    void setInterval(int intervalMs);
-    int interval() const { return intervalMs_; }
+    void setInterval(Millis interval);
+    Millis interval() const { return interval_; }
 
 protected:
-    explicit Timer(int intervalMs);
+    explicit Timer(Millis interval);
 
     // Start a full interval from now, dropping any tick of the old period.
     virtual void restartPeriod() = 0;
@@ -31,7 +33,7 @@ protected:
     virtual void disarm() = 0;
 
 private:
-    int intervalMs_;
+    Millis interval_;
     bool enabled_ = false;
 };
 
@@ -47,7 +49,7 @@ class TimerFactory {
 public:
     virtual ~TimerFactory() = default;
     // The timer starts disabled. onTimer runs on the thread that owns the logic.
-    virtual std::unique_ptr<Timer> createTimer(TimerKind kind, int intervalMs,
+    virtual std::unique_ptr<Timer> createTimer(TimerKind kind, Millis interval,
                                                std::function<void()> onTimer) = 0;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "MessageLoop.h"
-#include "Timer.h"
+#include "MonotonicTime.h"
+#include "Scheduler.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,49 +11,58 @@
 
 namespace zrv {
 
-// A clock that moves only when told to, in microseconds. Timers made by it and
-// events posted to it fire in time order as the clock is advanced; events that
+// A clock that moves only when told to, in microseconds from zero. Timers and alarms made
+// by it and events posted to it fire in time order as the clock is advanced; events that
 // fall due at the same moment fire in the order they were scheduled.
-class VirtualClock final : public TimerFactory, public MessageLoop {
+class VirtualClock final : public Scheduler, public MessageLoop {
 public:
     VirtualClock();
     ~VirtualClock() override;
     VirtualClock(const VirtualClock&) = delete;
     VirtualClock& operator=(const VirtualClock&) = delete;
 
-    std::int64_t nowUs() const { return nowUs_; }
+    MonoTime now() const override { return now_; }
+    // The time since the clock started.
+    Micros elapsed() const { return now_.time_since_epoch(); }
 
     // Fires everything due up to and including now + the given time.
-    void advanceUs(std::int64_t us);
-    void advanceMs(std::int64_t ms) { advanceUs(ms * 1000); }
+    void advance(Micros time);
 
-    // Runs action once, delayUs from now, like a message arriving from outside.
-    void post(std::int64_t delayUs, std::function<void()> action);
+    // Runs action once, delay from now, like a message arriving from outside.
+    void post(Micros delay, std::function<void()> action);
+
+    // Lets time pass inside a handler, as real work does: the clock moves on at once, and
+    // whatever fell due meanwhile fires late, once the handler has returned.
+    void spend(Micros time) { now_ += time; }
 
     // How long each tick of a Step timer takes; the clock moves on by this much
     // after the tick's handler returns and before the next period starts.
-    void setStepTickDurationUs(std::int64_t us) { stepTickDurationUs_ = us; }
+    void setStepTickDuration(Micros time) { stepTickDuration_ = time; }
 
-    std::unique_ptr<Timer> createTimer(TimerKind kind, int intervalMs,
+    std::unique_ptr<Timer> createTimer(TimerKind kind, Millis interval,
                                        std::function<void()> onTimer) override;
+    std::unique_ptr<Alarm> createAlarm(std::function<void()> onWake) override;
 
-    std::uint32_t tickCountMs() const override;
     // Lets one millisecond pass.
     void handlePendingMessages() override;
 
 private:
     class VirtualTimer;
+    class VirtualAlarm;
     struct Posted {
-        std::int64_t dueUs;
+        MonoTime due;
         std::uint64_t order;
         std::function<void()> action;
+        const VirtualAlarm* alarm; // the alarm it wakes, if any
     };
 
     std::uint64_t nextOrder() { return order_++; }
     void unregister(VirtualTimer* timer);
+    void postAt(MonoTime due, const VirtualAlarm* alarm, std::function<void()> action);
+    void dropPosted(const VirtualAlarm* alarm);
 
-    std::int64_t nowUs_ = 0;
-    std::int64_t stepTickDurationUs_ = 0;
+    MonoTime now_{};
+    Micros stepTickDuration_{0};
     std::uint64_t order_ = 0;
     std::vector<VirtualTimer*> timers_;
     std::vector<Posted> posted_;

@@ -1,6 +1,9 @@
 #include "DeskFixture.h"
 
 namespace zrv::test {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 class AudioModeTest : public DeskTest {
@@ -43,7 +46,7 @@ TEST_F(AudioModeTest, AudioMinusRightAfterStartRunsTheChaseAtOneSecond) {
     selectProgram(1);
     desk.Button29Click();
     clearWrites();
-    clock.advanceMs(2000);
+    clock.advance(2000ms);
     EXPECT_EQ(port.values(), (std::vector<std::uint8_t>{1, 2}));
     EXPECT_EQ(shown(desk.panel().speedDisplay()), "0");
 }
@@ -97,7 +100,7 @@ TEST_F(AudioModeTest, EveryBeatInModeThreeIsOneStep) {
     clearWrites();
     beat();
     beat();
-    clock.advanceMs(5000); // the timer is stopped: beats alone move the chase
+    clock.advance(5000ms); // the timer is stopped: beats alone move the chase
     beat();
     EXPECT_EQ(port.values(), (std::vector<std::uint8_t>{1, 2, 4}));
 }
@@ -109,9 +112,9 @@ TEST_F(AudioModeTest, ModeThreeChosenDuringBlackoutThenEndedRunsTimerAndBeats) {
     desk.Button24Click(); // ends blackout and starts the timer whatever the mode
     EXPECT_EQ(desk.state().audioMode, AudioMode::StepChase);
     clearWrites();
-    clock.advanceMs(500);
+    clock.advance(500ms);
     beat();
-    clock.advanceMs(500);
+    clock.advance(500ms);
     EXPECT_EQ(port.timesMs().size(), 2u);
     EXPECT_EQ(port.values(), (std::vector<std::uint8_t>{1, 2}));
 }
@@ -119,11 +122,11 @@ TEST_F(AudioModeTest, ModeThreeChosenDuringBlackoutThenEndedRunsTimerAndBeats) {
 TEST_F(AudioModeTest, ModeThreeLastsUntilTheNextSweepTick) {
     desk.Button16Click();
     desk.Button17Click();
-    clock.advanceMs(1000);
+    clock.advance(1000ms);
     setMode(AudioMode::StepChase);
-    clock.advanceMs(999);
+    clock.advance(999ms);
     EXPECT_EQ(desk.state().audioMode, AudioMode::StepChase);
-    clock.advanceMs(1);
+    clock.advance(1ms);
     EXPECT_EQ(desk.state().audioMode, AudioMode::BlinkOnly);
     EXPECT_EQ(shown(desk.panel().audioModeDisplay()), "0");
 }

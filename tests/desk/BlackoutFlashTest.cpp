@@ -1,6 +1,9 @@
 #include "DeskFixture.h"
 
 namespace zrv::test {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 class BlackoutFlashTest : public DeskTest {
@@ -12,8 +15,8 @@ protected:
     // (ms since now, byte) of every write in the next ms milliseconds.
     std::vector<std::pair<std::int64_t, int>> writesWithin(std::int64_t ms) {
         clearWrites();
-        const auto start = clock.nowUs();
-        clock.advanceMs(ms);
+        const auto start = clock.elapsed().count();
+        clock.advance(Millis(ms));
         std::vector<std::pair<std::int64_t, int>> out;
         for (const auto& w : port.writes)
             out.emplace_back((w.atUs - start) / 1000, w.value);
@@ -23,7 +26,7 @@ protected:
 };
 
 TEST_F(BlackoutFlashTest, BlackoutDarkensAndHoldsTheChaseWhereItStood) {
-    clock.advanceMs(3000); // steps 1, 2, 3
+    clock.advance(3000ms); // steps 1, 2, 3
     clearWrites();
     desk.Button24Click();
     EXPECT_TRUE(desk.panel().LED5.Lit());
@@ -55,7 +58,7 @@ TEST_F(DeskTest, BlackoutEndedAtLevelZeroRunsAtTheLastInterval) {
     desk.Button24Click();
     EXPECT_EQ(shown(desk.panel().speedDisplay()), "0");
     clearWrites();
-    clock.advanceMs(1000);
+    clock.advance(1000ms);
     EXPECT_EQ(port.values(), (std::vector<std::uint8_t>{1}));
 }
 
@@ -78,10 +81,10 @@ TEST_F(BlackoutFlashTest, FlashStrobesFromTheFirstTickAndPhasesCarryOverPresses)
 }
 
 TEST_F(BlackoutFlashTest, FlashShorterThanOneTickWritesOnlyTheReleaseByte) {
-    clock.advanceMs(1500);
+    clock.advance(1500ms);
     clearWrites();
     desk.Button25MouseDown();
-    clock.advanceMs(100);
+    clock.advance(100ms);
     desk.Button25MouseUp();
     EXPECT_EQ(port.values(), (std::vector<std::uint8_t>{0}));
     EXPECT_EQ(writesWithin(1000), (Writes{{1000, 2}}));

@@ -1,6 +1,9 @@
 #include "DeskFixture.h"
 
 namespace zrv::test {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 class CloseTest : public DeskTest {
@@ -11,15 +14,15 @@ protected:
             desk.Button16Click();
         desk.Button3Click();
         desk.Button17Click();
-        clock.advanceMs(60 * 4); // output 255, every lamp lit
+        clock.advance(4 * 60ms); // output 255, every lamp lit
         ASSERT_EQ(monitor(), 255);
         clearWrites();
     }
     bool close() {
         bool canClose = false;
-        closedAfterUs = clock.nowUs();
+        closedAfterUs = clock.elapsed().count();
         desk.FormCloseQuery(canClose);
-        closedAfterUs = clock.nowUs() - closedAfterUs;
+        closedAfterUs = clock.elapsed().count() - closedAfterUs;
         return canClose;
     }
     std::int64_t closedAfterUs = 0;
@@ -30,7 +33,7 @@ TEST_F(CloseTest, PortGoesDarkAtOnceLampsKeepTheirPatternAndItTakesHalfASecond) 
         desk.Button28Click();
     EXPECT_TRUE(close());
     EXPECT_EQ(port.values(), (std::vector<std::uint8_t>{0}));
-    EXPECT_EQ(port.writes[0].atUs, clock.nowUs() - closedAfterUs);
+    EXPECT_EQ(port.writes[0].atUs, clock.elapsed().count() - closedAfterUs);
     EXPECT_EQ(monitor(), 255);
     EXPECT_GT(closedAfterUs, 500'000);
     EXPECT_LE(closedAfterUs, 502'000);
@@ -44,8 +47,8 @@ TEST_F(CloseTest, PortGoesDarkAtOnceLampsKeepTheirPatternAndItTakesHalfASecond) 
 TEST_F(CloseTest, BeatsAndClicksAreStillHandledDuringTheWait) {
     for (int i = 0; i < 3; ++i)
         desk.Button28Click();
-    clock.post(200'000, [this] { beat(); });
-    clock.post(300'000, [this] { desk.Button14Click(); });
+    clock.post(200'000us, [this] { beat(); });
+    clock.post(300'000us, [this] { desk.Button14Click(); });
     EXPECT_TRUE(close());
     EXPECT_TRUE(desk.panel().LEDLabel2.Lit()); // the beat was seen...
     EXPECT_EQ(port.values(), (std::vector<std::uint8_t>{0})); // ...but mode 3 had ended
@@ -53,8 +56,8 @@ TEST_F(CloseTest, BeatsAndClicksAreStillHandledDuringTheWait) {
 }
 
 TEST_F(CloseTest, ClicksThatLightTheOutputDuringTheWaitAreDarkenedAgain) {
-    clock.post(100'000, [this] { desk.Button25MouseDown(); });
-    clock.post(350'000, [this] { desk.Button25MouseUp(); }); // restarts the chase
+    clock.post(100'000us, [this] { desk.Button25MouseDown(); });
+    clock.post(350'000us, [this] { desk.Button25MouseUp(); }); // restarts the chase
     EXPECT_TRUE(close());
     EXPECT_GT(port.writes.size(), 2u);
     EXPECT_EQ(port.writes.back().value, 0);

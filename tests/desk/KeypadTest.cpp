@@ -1,6 +1,9 @@
 #include "DeskFixture.h"
 
 namespace zrv::test {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 TEST_F(DeskTest, ProgramEntryTakesTwoDigitsAndStopsAtForty) {
@@ -86,12 +89,12 @@ TEST_F(DeskTest, AutoSwitchRequestsEveryFifteenSecondsAndTheWrapCarriesItOut) {
     selectProgram(7);
     desk.Button3Click();
     EXPECT_TRUE(desk.panel().LED1.Lit());
-    clock.advanceMs(14999);
+    clock.advance(14999ms);
     EXPECT_FALSE(desk.state().switchPending);
-    clock.advanceMs(1);
+    clock.advance(1ms);
     EXPECT_TRUE(desk.state().switchPending);
     // A flag, not a count: two requests before a wrap make one switch.
-    clock.advanceMs(15000);
+    clock.advance(15000ms);
     desk.Button3Click(); // switching off keeps the request
     EXPECT_FALSE(desk.panel().LED1.Lit());
     EXPECT_FALSE(desk.switchtimer().enabled());

@@ -1,6 +1,9 @@
 #include "DeskFixture.h"
 
 namespace zrv::test {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 TEST_F(DeskTest, StartsDarkWithDisplaysAtTheirDesignedText) {
@@ -22,7 +25,7 @@ TEST_F(DeskTest, StartsDarkWithDisplaysAtTheirDesignedText) {
                            &desk.FlashTimer()})
         EXPECT_FALSE(t->enabled());
     // Nothing moves on its own.
-    clock.advanceMs(60000);
+    clock.advance(60000ms);
     EXPECT_EQ(port.writes.size(), 1u);
 }
 

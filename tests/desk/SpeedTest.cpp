@@ -1,6 +1,9 @@
 #include "DeskFixture.h"
 
 namespace zrv::test {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 // Times (ms since the fixture's clock started) of the chase's port writes.
@@ -12,10 +15,10 @@ protected:
     }
     std::vector<std::int64_t> writesWithin(std::int64_t ms) {
         clearWrites();
-        clock.advanceMs(ms);
+        clock.advance(Millis(ms));
         return port.timesMs();
     }
-    std::int64_t t0() const { return clock.nowUs() / 1000; }
+    std::int64_t t0() const { return clock.elapsed().count() / 1000; }
 };
 
 TEST_F(SpeedTest, EachLevelSetsTheTableInterval) {
@@ -23,7 +26,7 @@ TEST_F(SpeedTest, EachLevelSetsTheTableInterval) {
     for (int level = 1; level <= 9; ++level) {
         desk.Button16Click();
         ASSERT_EQ(desk.state().speedLevel, level);
-        EXPECT_EQ(desk.zrvTimer().interval(), expected[level]);
+        EXPECT_EQ(desk.zrvTimer().interval(), Millis{expected[level]});
         EXPECT_TRUE(desk.zrvTimer().enabled());
         EXPECT_EQ(shown(desk.panel().speedDisplay()), std::to_string(level));
     }
@@ -37,12 +40,12 @@ TEST_F(SpeedTest, FirstStepComesOneFullIntervalAfterStarting) {
 }
 
 TEST_F(SpeedTest, StepPeriodIsIntervalPlusTickTime) {
-    clock.setStepTickDurationUs(300);
+    clock.setStepTickDuration(300us);
     for (int i = 0; i < 9; ++i)
         desk.Button16Click(); // level 9: 60 ms
-    const auto start = clock.nowUs();
+    const auto start = clock.elapsed().count();
     clearWrites();
-    clock.advanceMs(250);
+    clock.advance(250ms);
     ASSERT_EQ(port.writes.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(port.writes[i].atUs, start + 60000 * static_cast<std::int64_t>(i + 1) +
@@ -53,18 +56,18 @@ TEST_F(SpeedTest, PlusAtNineKeepsTheRhythm) {
     for (int i = 0; i < 9; ++i)
         desk.Button16Click();
     const auto start = t0();
-    clock.advanceMs(90); // one step at 60, the next due at 120
+    clock.advance(90ms); // one step at 60, the next due at 120
     desk.Button16Click();
     EXPECT_EQ(desk.state().speedLevel, 9);
     EXPECT_EQ(shown(desk.panel().speedDisplay()), "9");
     clearWrites();
-    clock.advanceMs(40);
+    clock.advance(40ms);
     EXPECT_EQ(port.timesMs(), (std::vector<std::int64_t>{start + 120}));
 }
 
 TEST_F(SpeedTest, MinusToZeroStopsAndPlusRestartsWithAFullPeriod) {
     desk.Button16Click();
-    clock.advanceMs(1500);
+    clock.advance(1500ms);
     desk.Button15Click();
     EXPECT_FALSE(desk.zrvTimer().enabled());
     EXPECT_EQ(shown(desk.panel().speedDisplay()), "0");
@@ -81,7 +84,7 @@ TEST_F(SpeedTest, LevelChangeDuringBlackoutDoesNotStartTheChase) {
     desk.Button16Click();
     desk.Button16Click();
     EXPECT_EQ(shown(desk.panel().speedDisplay()), "2");
-    EXPECT_EQ(desk.zrvTimer().interval(), 667);
+    EXPECT_EQ(desk.zrvTimer().interval(), 667ms);
     EXPECT_FALSE(desk.zrvTimer().enabled());
     desk.Button24Click(); // blackout ends
     const auto start = t0();
@@ -108,7 +111,8 @@ TEST_F(SpeedTest, EveryWayOfApplyingALevelEndsAudioMode3) {
         EXPECT_EQ(desk.state().audioMode, AudioMode::BlinkOnly);
         EXPECT_EQ(shown(desk.panel().audioModeDisplay()), "0");
         EXPECT_EQ(desk.zrvTimer().enabled(), desk.state().speedLevel > 0);
-        EXPECT_EQ(desk.zrvTimer().interval(), Desk::kSpeedIntervalsMs[desk.state().speedLevel]);
+        EXPECT_EQ(desk.zrvTimer().interval(),
+                  Millis{Desk::kSpeedIntervalsMs[desk.state().speedLevel]});
     }
 }
 
@@ -120,10 +124,10 @@ TEST_F(SpeedTest, AutoSpeedAtZeroRaisesSilentlyThenSweepsUp) {
     EXPECT_EQ(shown(desk.panel().speedDisplay()), "0");
     EXPECT_FALSE(desk.zrvTimer().enabled());
     const auto start = t0();
-    clock.advanceMs(2000);
+    clock.advance(2000ms);
     EXPECT_EQ(desk.state().speedLevel, 2);
     EXPECT_EQ(shown(desk.panel().speedDisplay()), "2");
-    EXPECT_EQ(desk.zrvTimer().interval(), 667);
+    EXPECT_EQ(desk.zrvTimer().interval(), 667ms);
     EXPECT_EQ(writesWithin(667).front(), start + 2667);
 }
 
@@ -145,7 +149,7 @@ TEST_F(SpeedTest, SweepRunsBetweenOneAndNine) {
         desk.Button17Click();
         std::vector<int> got;
         for (std::size_t i = 0; i < c.levels.size(); ++i) {
-            clock.advanceMs(2000);
+            clock.advance(2000ms);
             got.push_back(desk.state().speedLevel);
         }
         EXPECT_EQ(got, c.levels);
@@ -159,14 +163,14 @@ TEST_F(SpeedTest, SweepFindingZeroTurnsUpwardsToOne) {
     desk.Button1Click();
     desk.ProcessTastatur(5);
     desk.Button17Click();
-    clock.advanceMs(2000); // 4, running down
+    clock.advance(2000ms); // 4, running down
     desk.ProcessTastatur(0);
-    clock.advanceMs(2000);
+    clock.advance(2000ms);
     EXPECT_EQ(desk.state().speedLevel, 1);
     EXPECT_TRUE(desk.state().sweepUp);
     EXPECT_EQ(shown(desk.panel().speedDisplay()), "1");
     EXPECT_TRUE(desk.zrvTimer().enabled());
-    clock.advanceMs(2000);
+    clock.advance(2000ms);
     EXPECT_EQ(desk.state().speedLevel, 2);
 }
 
@@ -188,7 +192,7 @@ TEST_F(SpeedTest, SweepTickWhileFlashHeldRestartsTheChase) {
     desk.Button17Click();
     desk.Button25MouseDown();
     EXPECT_FALSE(desk.zrvTimer().enabled());
-    clock.advanceMs(2000);
+    clock.advance(2000ms);
     EXPECT_TRUE(desk.zrvTimer().enabled());
     EXPECT_TRUE(desk.FlashTimer().enabled());
 }

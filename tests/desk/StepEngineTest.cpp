@@ -210,7 +210,7 @@ TEST_F(DeskTest, ATickNeverTouchesSpeedAudioBlackoutOrTheStepTimer) {
     EXPECT_EQ(desk.state().audioMode, AudioMode::ToggleInvert);
     EXPECT_FALSE(desk.panel().LED5.Lit());
     EXPECT_EQ(desk.zrvTimer().enabled(), timerWas);
-    EXPECT_EQ(desk.zrvTimer().interval(), 1000);
+    EXPECT_EQ(desk.zrvTimer().interval(), Millis{1000});
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include <vector>
 
 namespace zrv::test {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 struct WindowTimerCase {
@@ -28,14 +31,14 @@ TEST(WindowTimerTest, FirstTickAndPeriodAreTheInterval) {
         TickRecorder timers(clock);
         RecordingPort port(clock);
         Desk desk(port, timers, clock, 0xC0DE);
-        clock.advanceMs(7); // not at time 0, so a grid from 0 would show
-        const std::int64_t startUs = clock.nowUs();
+        clock.advance(7ms); // not at time 0, so a grid from 0 would show
+        const std::int64_t startUs = clock.elapsed().count();
         c.start(desk);
-        clock.advanceMs(3 * c.intervalMs);
-        const auto& ticks = timers.ticksUs[c.intervalMs];
+        clock.advance(Millis(3 * c.intervalMs));
+        const auto& ticks = timers.ticks[Millis{c.intervalMs}];
         ASSERT_EQ(ticks.size(), 3u) << c.name;
         for (std::size_t k = 0; k < ticks.size(); ++k)
-            EXPECT_EQ(ticks[k] - startUs, (k + 1) * c.intervalMs * 1000LL) << c.name;
+            EXPECT_EQ(ticks[k].count() - startUs, (k + 1) * c.intervalMs * 1000LL) << c.name;
     }
 }
 

@@ -1,6 +1,6 @@
-#include "PluginLibrary.h"
-#include "VirtualFrameScheduler.h"
 #include "VisSession.h"
+#include "PluginLibrary.h"
+#include "VirtualClock.h"
 #include "plugins/RecordingPlugin.h"
 
 #include <algorithm>
@@ -11,6 +11,9 @@
 #include <numbers>
 
 namespace zrv {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 // A feed playing a steady tone on the centre of bin 11.
@@ -35,7 +38,7 @@ struct VisSessionTest : ::testing::Test {
         library->module().spectrumNch = 1;
         library->module().delayMs = 25;
         std::memset(library->module().spectrumData, 0, sizeof library->module().spectrumData);
-        session = std::make_unique<VisSession>(library->module(), feed, scheduler);
+        session = std::make_unique<VisSession>(library->module(), feed, clock);
     }
     void TearDown() override {
         session.reset();
@@ -43,7 +46,6 @@ struct VisSessionTest : ::testing::Test {
     }
 
     VirtualClock clock;
-    VirtualFrameScheduler scheduler{clock};
     ToneFeed feed;
     std::unique_ptr<PluginLibrary> library;
     FakeRecording* recording = nullptr;
@@ -57,14 +59,14 @@ TEST_F(VisSessionTest, InitGetsTheAudioFormatThenRenderComesEveryDelayThenQuitLa
     EXPECT_EQ(recording->sampleRateAtInit, 48000);
     EXPECT_EQ(recording->channelsAtInit, 2);
 
-    clock.advanceMs(100);
+    clock.advance(100ms);
     EXPECT_EQ(recording->renderCalls, 5); // at 0, 25, 50, 75, 100
     library->module().delayMs = 50;       // as a plug-in does after a frame
-    clock.advanceMs(200);
+    clock.advance(200ms);
     EXPECT_EQ(recording->renderCalls, 9); // 125 was booked before; 175, 225, 275
 
     session->stop();
-    clock.advanceMs(200);
+    clock.advance(200ms);
     EXPECT_EQ(recording->quitCalls, 1);
     EXPECT_EQ(recording->rendersAfterQuit, 0);
     session->stop();
@@ -76,9 +78,9 @@ TEST_F(VisSessionTest, EachChannelAskedForGetsTheSpectrumOfWhatIsHeard) {
         SCOPED_TRACE(channels);
         library->module().spectrumNch = channels;
         *recording = FakeRecording{};
-        VisSession run(library->module(), feed, scheduler);
+        VisSession run(library->module(), feed, clock);
         ASSERT_EQ(run.start(), 0);
-        clock.advanceMs(1);
+        clock.advance(1ms);
         const auto* bins = recording->spectrum[0];
         EXPECT_EQ(std::max_element(bins, bins + VIS_SPECTRUM_BINS) - bins, 11);
         EXPECT_GT(bins[11], 200);
@@ -92,7 +94,7 @@ TEST_F(VisSessionTest, EachChannelAskedForGetsTheSpectrumOfWhatIsHeard) {
 TEST_F(VisSessionTest, AModuleThatFailsInitGetsNoFramesAndNoQuit) {
     recording->initResult = 7;
     EXPECT_EQ(session->start(), 7);
-    clock.advanceMs(100);
+    clock.advance(100ms);
     session->stop();
     EXPECT_EQ(recording->renderCalls, 0);
     EXPECT_EQ(recording->quitCalls, 0);
@@ -101,7 +103,7 @@ TEST_F(VisSessionTest, AModuleThatFailsInitGetsNoFramesAndNoQuit) {
 TEST_F(VisSessionTest, ConfigMayComeBeforeInitAndWhileRunning) {
     session->config();
     ASSERT_EQ(session->start(), 0);
-    clock.advanceMs(30);
+    clock.advance(30ms);
     session->config();
     EXPECT_EQ(recording->configCalls, 2);
     EXPECT_EQ(recording->initCalls, 1);

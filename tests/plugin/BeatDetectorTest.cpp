@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 using zrv::BeatDetector;
 using Spectrum = std::array<std::uint8_t, VIS_SPECTRUM_BINS>;
 
@@ -68,16 +70,16 @@ INSTANTIATE_TEST_SUITE_P(Levels, BeatDetectorLevelTest,
 TEST_F(BeatDetectorTest, StaysDeafForOneHundredMillisecondsAfterABeat) {
     const Spectrum loud = spectrumWith({{2, 200}});
     detector.checkBand(loud);
-    clock.advanceMs(40);
+    clock.advance(40ms);
     detector.checkBand(loud);
     EXPECT_EQ(detector.beatCount(), 1);
 
-    clock.advanceUs(59'999); // 99.999 ms after the beat
+    clock.advance(59'999us); // 99.999 ms after the beat
     EXPECT_FALSE(detector.armed());
     detector.checkBand(loud);
     EXPECT_EQ(detector.beatCount(), 1);
 
-    clock.advanceUs(1);
+    clock.advance(1us);
     EXPECT_TRUE(detector.armed());
     detector.checkBand(loud);
     EXPECT_EQ(detector.beatCount(), 2);
@@ -85,13 +87,13 @@ TEST_F(BeatDetectorTest, StaysDeafForOneHundredMillisecondsAfterABeat) {
 
 TEST_F(BeatDetectorTest, PeakTimerTicksOncePerBeat) {
     detector.checkBand(spectrumWith({{2, 200}}));
-    clock.advanceMs(100);
+    clock.advance(100ms);
     EXPECT_TRUE(detector.armed());
     // No beat since: the re-arming tick must not come again.
     detector.setThreshold(250);
     detector.checkBand(spectrumWith({{2, 200}}));
     panel.lampChanges.clear();
-    clock.advanceMs(1000);
+    clock.advance(1000ms);
     EXPECT_TRUE(panel.lampChanges.empty());
 }
 
@@ -99,7 +101,7 @@ TEST_F(BeatDetectorTest, DeskAbsentTheBeatIsCountedButTheLampStaysDark) {
     const Spectrum loud = spectrumWith({{0, 255}});
     for (int frame = 0; frame < 40; ++frame) { // one second at 25 ms
         detector.checkBand(loud);
-        clock.advanceMs(25);
+        clock.advance(25ms);
     }
     EXPECT_EQ(detector.beatCount(), 10);
     EXPECT_EQ(desk.lookups, 10);
@@ -117,9 +119,9 @@ TEST_F(BeatDetectorTest, DeskPresentLampLightsForTheDeafTimeAndTheDeskGetsEachBe
     EXPECT_TRUE(panel.lampLit);
     EXPECT_EQ(desk.beatsReceived, 1);
     EXPECT_EQ(litWhenPosted, std::vector<bool>{true}) << "the lamp lights before the post";
-    clock.advanceMs(99);
+    clock.advance(99ms);
     EXPECT_TRUE(panel.lampLit);
-    clock.advanceMs(1);
+    clock.advance(1ms);
     EXPECT_FALSE(panel.lampLit);
     detector.checkBand(loud);
     EXPECT_EQ(desk.beatsReceived, 2);
@@ -130,7 +132,7 @@ TEST_F(BeatDetectorTest, TheDeskIsLookedUpAfreshForEveryBeat) {
     const Spectrum loud = spectrumWith({{4, 130}});
     detector.checkBand(loud);
     desk.running = true; // the desk is started while the plug-in runs
-    clock.advanceMs(100);
+    clock.advance(100ms);
     detector.checkBand(loud);
     EXPECT_EQ(desk.lookups, 2);
     EXPECT_EQ(desk.beatsReceived, 1);

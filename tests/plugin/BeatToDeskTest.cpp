@@ -22,6 +22,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 // Every datagram waiting at the endpoint, as its raw bytes.
 std::vector<std::vector<std::byte>> drain(const zrv::WindowEndpoint& desk) {
     std::vector<std::vector<std::byte>> datagrams;
@@ -44,7 +46,7 @@ protected:
         loud[2] = 255;
         for (int frame = 0; frame < 40; ++frame) {
             detector.checkBand(loud);
-            clock.advanceMs(25);
+            clock.advance(25ms);
         }
     }
 

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 using Spectrum = std::array<std::uint8_t, VIS_SPECTRUM_BINS>;
 
 class BeatVisModuleTest : public testing::Test {
@@ -83,12 +85,12 @@ TEST_F(BeatVisModuleTest, AFrameAfterQuitIsDropped) {
 }
 
 TEST_F(BeatVisModuleTest, TempoRegulationRunsFromCreationWhateverTheModuleDoes) {
-    clock.advanceMs(1000);
+    clock.advance(1000ms);
     EXPECT_EQ(panel.measuredTempo, "0");
     EXPECT_EQ(module.detector().threshold(), 8);
     module.Init();
     module.Quit();
-    clock.advanceMs(1000);
+    clock.advance(1000ms);
     EXPECT_EQ(module.detector().threshold(), 124);
 }
 

@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 // bpm_timer ticks every 1000 ms from the load; peak_timer once, 100 ms after each beat.
 TEST(PanelTimerTest, FirstTickAndPeriodAreTheInterval) {
     zrv::VirtualClock clock;
@@ -26,14 +28,14 @@ TEST(PanelTimerTest, FirstTickAndPeriodAreTheInterval) {
 
     std::array<std::uint8_t, VIS_SPECTRUM_BINS> loud{};
     loud[0] = 255;
-    clock.advanceMs(250);
+    clock.advance(250ms);
     detector.checkBand(loud); // a beat at 250 ms
-    clock.advanceMs(170);
+    clock.advance(170ms);
     detector.checkBand(loud); // at 420 ms: re-armed at 350 ms, so a second beat
-    clock.advanceMs(3000 - 420);
+    clock.advance(3000ms - 420ms);
 
-    EXPECT_EQ(timers.ticksUs[1000], (std::vector<std::int64_t>{1'000'000, 2'000'000, 3'000'000}));
-    EXPECT_EQ(timers.ticksUs[100], (std::vector<std::int64_t>{350'000, 520'000}));
+    EXPECT_EQ(timers.ticks[1000ms], (std::vector<zrv::Micros>{1s, 2s, 3s}));
+    EXPECT_EQ(timers.ticks[100ms], (std::vector<zrv::Micros>{350ms, 520ms}));
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 using zrv::TempoRegulator;
 
 struct RegulationCase {
@@ -58,13 +60,13 @@ protected:
 };
 
 TEST_F(TempoRegulatorTest, LoadedAndNeverStartedTheThresholdSinksToItsFloor) {
-    clock.advanceUs(999'999);
+    clock.advance(999'999us);
     EXPECT_EQ(panel.measuredTempo, "000");
     EXPECT_EQ(detector.threshold(), 0);
-    clock.advanceUs(1);
+    clock.advance(1us);
     EXPECT_EQ(panel.measuredTempo, "0");
     EXPECT_EQ(detector.threshold(), 8);
-    clock.advanceMs(5000);
+    clock.advance(5000ms);
     EXPECT_EQ(detector.threshold(), 8);
     detector.start();
     EXPECT_EQ(detector.threshold(), 125);
@@ -78,15 +80,15 @@ TEST_F(TempoRegulatorTest, ShowsTheSecondsBeatsPerMinuteAndStartsCountingAgain) 
     loud[1] = 255;
     for (int beat = 0; beat < 3; ++beat) {
         detector.checkBand(loud);
-        clock.advanceMs(300);
+        clock.advance(300ms);
     }
     ASSERT_EQ(detector.beatCount(), 3);
-    clock.advanceMs(100); // the tick at 1000 ms
+    clock.advance(100ms); // the tick at 1000 ms
     EXPECT_EQ(panel.measuredTempo, "180");
     EXPECT_EQ(detector.threshold(), 129);
     EXPECT_EQ(detector.beatCount(), 0);
 
-    clock.advanceMs(1000); // a second without beats
+    clock.advance(1000ms); // a second without beats
     EXPECT_EQ(panel.measuredTempo, "0");
     EXPECT_EQ(detector.threshold(), 125);
 }

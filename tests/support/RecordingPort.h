@@ -22,7 +22,7 @@ public:
     explicit RecordingPort(const VirtualClock& clock) : clock_(&clock) {}
 
     void PortOut(std::uint16_t port, std::uint8_t value) override {
-        writes.push_back({clock_ ? clock_->nowUs() : 0, port, value});
+        writes.push_back({clock_ ? clock_->elapsed().count() : 0, port, value});
     }
 
     std::vector<std::uint8_t> values() const {

@@ -33,7 +33,7 @@ TEST(QtTimerTest, WindowTimersTickOnTheirGridAndNeverEarly) {
     std::vector<Clock::time_point> enabling;
     std::vector<Clock::time_point> enabled;
     for (int i = 0; i < kTimers; ++i) {
-        timers.push_back(factory.createTimer(TimerKind::Window, kIntervalMs,
+        timers.push_back(factory.createTimer(TimerKind::Window, Millis{kIntervalMs},
                                              [&ticks, i] { ticks[i].push_back(Clock::now()); }));
         enabling.push_back(Clock::now());
         timers.back()->setEnabled(true);

@@ -35,7 +35,7 @@ TEST(ThreadedStepTimerTest, TicksOnTheOwnersThreadAndNeverEarly) {
     std::vector<Clock::time_point> started;
     const auto owner = std::this_thread::get_id();
     bool wrongThread = false;
-    ThreadedStepTimer timer(5, [&] {
+    ThreadedStepTimer timer(Millis{5}, [&] {
         started.push_back(Clock::now());
         wrongThread |= std::this_thread::get_id() != owner;
         returned.push_back(Clock::now());
@@ -52,7 +52,7 @@ TEST(ThreadedStepTimerTest, TicksOnTheOwnersThreadAndNeverEarly) {
 
 TEST(ThreadedStepTimerTest, NoTickAfterDisablingNotEvenOneAlreadyDue) {
     int ticks = 0;
-    ThreadedStepTimer timer(1, [&] { ++ticks; });
+    ThreadedStepTimer timer(Millis{1}, [&] { ++ticks; });
     timer.setEnabled(true);
     // Keep the owner busy past the deadline, so the tick is already handed over.
     const auto busyUntil = Clock::now() + std::chrono::milliseconds(20);
@@ -67,7 +67,7 @@ TEST(ThreadedStepTimerTest, NoTickAfterDisablingNotEvenOneAlreadyDue) {
 TEST(ThreadedStepTimerTest, AHandlerThatStopsTheTimerGetsNoMoreTicks) {
     int ticks = 0;
     std::unique_ptr<ThreadedStepTimer> timer;
-    timer = std::make_unique<ThreadedStepTimer>(2, [&] {
+    timer = std::make_unique<ThreadedStepTimer>(Millis{2}, [&] {
         if (++ticks == 3)
             timer->setEnabled(false);
     });
@@ -83,8 +83,8 @@ TEST(ThreadedStepTimerTest, AHandlerThatStopsTheTimerGetsNoMoreTicks) {
 TEST(ThreadedStepTimerTest, WithoutRealtimeKitTheShortSliceIsUsedAndToldOnce) {
     std::vector<std::string> told;
     QtTimerFactory factory([&](const std::string& sentence) { told.push_back(sentence); });
-    const auto first = factory.createTimer(TimerKind::Step, 5, [] {});
-    const auto second = factory.createTimer(TimerKind::Step, 5, [] {});
+    const auto first = factory.createTimer(TimerKind::Step, Millis{5}, [] {});
+    const auto second = factory.createTimer(TimerKind::Step, Millis{5}, [] {});
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("short time slice (no system bus"), std::string::npos) << told[0];
     EXPECT_FALSE(static_cast<ThreadedStepTimer&>(*first).scheduling().realtime);

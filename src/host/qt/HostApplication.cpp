@@ -3,7 +3,7 @@
 #include "ConfigKeyFilter.h"
 #include "PlayerRemote.h"
 #include "PluginLibrary.h"
-#include "QtFrameScheduler.h"
+#include "QtTimerFactory.h"
 #include "SignalNotifier.h"
 #include "VisSession.h"
 #include "WindowCloseWatcher.h"
@@ -37,7 +37,7 @@ int HostApplication::run() {
     const std::unique_ptr<PluginLibrary> library = std::move(loaded.library);
     int status = 0;
     {
-        QtFrameScheduler scheduler;
+        QtTimerFactory scheduler;
         VisSession session(library->module(), audio_.feed(), scheduler);
         const int initResult = session.start();
         if (initResult != 0) {

@@ -4,8 +4,8 @@
 
 namespace zrv {
 
-QtTimer::QtTimer(int intervalMs, std::function<void()> onTimer)
-    : Timer(intervalMs), onTimer_(std::move(onTimer)) {
+QtTimer::QtTimer(Millis interval, std::function<void()> onTimer)
+    : Timer(interval), onTimer_(std::move(onTimer)) {
     // Qt's default coarse timers may fire up to 5% early or late to batch wake-ups; the
     // window timers' intervals (and the detector's dead time) must hold to the millisecond.
     timer_.setTimerType(Qt::PreciseTimer);

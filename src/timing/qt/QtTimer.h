@@ -13,7 +13,7 @@ namespace zrv {
 // timer is ThreadedStepTimer.
 class QtTimer final : public Timer {
 public:
-    QtTimer(int intervalMs, std::function<void()> onTimer);
+    QtTimer(Millis interval, std::function<void()> onTimer);
 
 private:
     void restartPeriod() override;

@@ -1,20 +1,22 @@
 #pragma once
 
 #include "ReportSink.h"
-#include "Timer.h"
+#include "Scheduler.h"
 
 #include <functional>
 
 namespace zrv {
 
-// Makes timers that tick in the event loop of the thread that creates them.
-class QtTimerFactory final : public TimerFactory {
+// Makes timers and alarms that fire in the event loop of the thread that creates them.
+class QtTimerFactory final : public Scheduler {
 public:
     // report, if given, hears once how the step timer's thread is scheduled.
     explicit QtTimerFactory(ReportSink report = {});
 
-    std::unique_ptr<Timer> createTimer(TimerKind kind, int intervalMs,
+    std::unique_ptr<Timer> createTimer(TimerKind kind, Millis interval,
                                        std::function<void()> onTimer) override;
+    std::unique_ptr<Alarm> createAlarm(std::function<void()> onWake) override;
+    MonoTime now() const override { return monotonicNow(); }
 
 private:
     ReportSink report_;

@@ -11,8 +11,8 @@
 
 namespace zrv {
 
-ThreadedStepTimer::ThreadedStepTimer(int intervalMs, std::function<void()> onTimer)
-    : Timer(intervalMs), onTimer_(std::move(onTimer)) {
+ThreadedStepTimer::ThreadedStepTimer(Millis interval, std::function<void()> onTimer)
+    : Timer(interval), onTimer_(std::move(onTimer)) {
     // The tick runs on this thread: it must get the processor as soon as it is handed over.
     requestShortSlice();
     std::promise<SchedulingGrant> granted;
@@ -31,10 +31,10 @@ ThreadedStepTimer::~ThreadedStepTimer() {
     // Ticks still queued for receiver_ are dropped with it.
 }
 
-void ThreadedStepTimer::armFrom(Clock::time_point from) {
+void ThreadedStepTimer::armFrom(MonoTime from) {
     {
         const std::lock_guard lock(mutex_);
-        deadline_ = from + std::chrono::milliseconds(interval());
+        deadline_ = from + interval();
         ++generation_;
     }
     wake_.notify_one();
@@ -63,7 +63,7 @@ void ThreadedStepTimer::wait(std::promise<SchedulingGrant>& granted) {
         wake_.wait(lock, [this] { return quit_ || deadline_.has_value(); });
         if (quit_)
             return;
-        const Clock::time_point due = *deadline_;
+        const MonoTime due = *deadline_;
         const std::uint64_t generation = generation_;
         if (wake_.wait_until(lock, due, [&] { return quit_ || generation_ != generation; }))
             continue; // quit, re-armed or disarmed while waiting
@@ -73,8 +73,8 @@ void ThreadedStepTimer::wait(std::promise<SchedulingGrant>& granted) {
     }
 }
 
-void ThreadedStepTimer::fire(std::uint64_t generation, Clock::time_point due) {
-    const Clock::time_point start = Clock::now();
+void ThreadedStepTimer::fire(std::uint64_t generation, MonoTime due) {
+    const MonoTime start = monotonicNow();
     {
         // Disabled, or re-armed, after this tick fell due: it must not run.
         const std::lock_guard lock(mutex_);
@@ -92,9 +92,8 @@ void ThreadedStepTimer::fire(std::uint64_t generation, Clock::time_point due) {
         return;
     // The wake-up and the hand-over to this thread are not part of the tick; taking their
     // delay off the next interval keeps the period at interval + tick time.
-    const auto late = std::clamp(start - due, Clock::duration::zero(),
-                                 Clock::duration(std::chrono::milliseconds(interval()) / 2));
-    armFrom(Clock::now() - late);
+    const Micros late = std::clamp(start - due, Micros::zero(), Micros(interval()) / 2);
+    armFrom(monotonicNow() - late);
 }
 
 } // namespace zrv

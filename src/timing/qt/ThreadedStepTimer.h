@@ -22,20 +22,18 @@ namespace zrv {
 // The waiting thread touches nothing but its deadline.
 class ThreadedStepTimer final : public Timer {
 public:
-    ThreadedStepTimer(int intervalMs, std::function<void()> onTimer);
+    ThreadedStepTimer(Millis interval, std::function<void()> onTimer);
     ~ThreadedStepTimer() override;
 
     // How the waiting thread is scheduled, decided when the timer was made.
     const SchedulingGrant& scheduling() const { return scheduling_; }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
-    void restartPeriod() override { armFrom(Clock::now()); }
+    void restartPeriod() override { armFrom(monotonicNow()); }
     void disarm() override;
-    void armFrom(Clock::time_point from);
+    void armFrom(MonoTime from);
     void wait(std::promise<SchedulingGrant>& granted);
-    void fire(std::uint64_t generation, Clock::time_point due);
+    void fire(std::uint64_t generation, MonoTime due);
 
     // Owner-thread state.
     std::function<void()> onTimer_;
@@ -45,7 +43,7 @@ private:
     // Shared with the waiting thread.
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::optional<Clock::time_point> deadline_;
+    std::optional<MonoTime> deadline_;
     std::uint64_t generation_ = 0;
     bool quit_ = false;
     std::thread waiter_;
