@@ -100,12 +100,6 @@ void FilePlayer::start() {
     wake_.notify_all();
 }
 
-std::int64_t FilePlayer::nowUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 void FilePlayer::play() {
     const std::lock_guard lock(mutex_);
     status_ = Status::Playing;
@@ -182,7 +176,7 @@ void FilePlayer::copyHeard(std::span<float> out) const {
     std::optional<std::int64_t> heard;
     {
         const std::lock_guard lock(mutex_);
-        heard = clock_.heardFrame(nowUs());
+        heard = clock_.heardFrame(monotonicNow());
     }
     if (heard)
         ring_.copyEndingAt(*heard, out);
@@ -274,7 +268,7 @@ std::size_t FilePlayer::playChunk(std::unique_lock<std::mutex>& lock, SampleStre
         0, stream.positionFrames() - latencyUs * stream.sampleRate() / 1'000'000);
 
     lock.lock();
-    clock_.wrote(ring_.totalFrames(), latencyUs, nowUs(), stream.sampleRate());
+    clock_.wrote(ring_.totalFrames(), Micros{latencyUs}, monotonicNow(), stream.sampleRate());
     positionUs_ = heardInTrack * 1'000'000 / stream.sampleRate();
     return frames;
 }

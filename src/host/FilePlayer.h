@@ -57,7 +57,6 @@ public:
     std::int64_t framesPlayed() const { return ring_.totalFrames(); }
 
 private:
-    static std::int64_t nowUs();
     void run();
     std::unique_ptr<SampleStream> openPlayable(std::unique_lock<std::mutex>& lock);
     void useFormat(const SampleStream& stream);
