@@ -2,6 +2,7 @@
 // universe sees the frame, and what the write itself costs the step.
 //   ola_latency_bench --port RPC_PORT [--count N] [--interval-ms MS]
 // olad must already run on RPC_PORT (bench/ola.sh starts a private one).
+#include "MonotonicTime.h"
 #include "OlaOutput.h"
 #include "UniverseWatcher.h"
 
@@ -19,9 +20,7 @@
 namespace {
 
 std::int64_t nowUs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+    return zrv::monotonicNow().time_since_epoch().count();
 }
 
 // Nearest-rank percentile, as bench/percentiles.awk computes it.
@@ -74,7 +73,7 @@ int main(int argc, char** argv) {
     std::vector<double> latencyMs;
     std::vector<double> writeUs;
     std::size_t seen = 0;
-    auto next = std::chrono::steady_clock::now();
+    auto next = zrv::monotonicNow();
     // One warm-up write that is not counted: the sender connects meanwhile.
     for (int i = -1; i < count; ++i) {
         const auto pattern = static_cast<std::uint8_t>(i % 2 == 0 ? 0x55 : 0xaa);

@@ -11,11 +11,11 @@ LiveFollow::LiveFollow(const AudioFeed& feed, BeatSender& sender)
     : feed_(feed), sender_(sender), follower_(std::make_unique<KickFollower>(feed.sampleRate())),
       aligner_(kWindowFrames), window_(kWindowFrames) {}
 
-int LiveFollow::poll(Clock::time_point now) {
+int LiveFollow::poll(MonoTime now) {
     // A track at another rate starts the follower afresh.
     if (feed_.sampleRate() != follower_->sampleRate())
         follower_ = std::make_unique<KickFollower>(feed_.sampleRate());
-    const auto elapsed = last_ == Clock::time_point{} ? Clock::duration{} : now - last_;
+    const Micros elapsed = last_ == MonoTime{} ? Micros::zero() : now - last_;
     last_ = now;
     const auto expected = static_cast<std::size_t>(
         std::chrono::duration<double>(elapsed).count() * follower_->sampleRate() + 0.5);

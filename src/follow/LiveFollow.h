@@ -5,8 +5,8 @@
 
 #include <AudioFeed.h>
 #include <BeatSender.h>
+#include <MonotonicTime.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -16,12 +16,10 @@ namespace zrv {
 // the desk at once. The caller paces it by calling poll() every couple of milliseconds.
 class LiveFollow {
 public:
-    using Clock = std::chrono::steady_clock;
-
     LiveFollow(const AudioFeed& feed, BeatSender& sender);
 
     // Takes in what arrived since the last poll; returns how many beats were posted.
-    int poll(Clock::time_point now);
+    int poll(MonoTime now);
     const KickFollower& follower() const { return *follower_; }
 
 private:
@@ -30,7 +28,7 @@ private:
     std::unique_ptr<KickFollower> follower_;
     SampleAligner aligner_;
     std::vector<float> window_;
-    Clock::time_point last_{};
+    MonoTime last_{};
 };
 
 } // namespace zrv

@@ -12,7 +12,7 @@ constexpr auto kEvery = std::chrono::milliseconds(250);
 StatusLine::StatusLine(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
 
 void StatusLine::show(double bpm, std::int64_t beats, bool locked) {
-    const auto now = std::chrono::steady_clock::now();
+    const MonoTime now = monotonicNow();
     if (!terminal_ || now < next_)
         return;
     next_ = now + kEvery;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <chrono>
+#include <MonotonicTime.h>
+
 #include <cstdint>
 
 namespace zrv {
@@ -18,7 +19,7 @@ private:
     const int fd_;
     const bool terminal_;
     bool shown_ = false;
-    std::chrono::steady_clock::time_point next_{};
+    MonoTime next_{};
 };
 
 } // namespace zrv

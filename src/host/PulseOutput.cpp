@@ -139,9 +139,9 @@ void PulseOutput::interrupt() {
     pa_threaded_mainloop_unlock(loop_);
 }
 
-void PulseOutput::waitUntil(Clock::time_point deadline) {
+void PulseOutput::waitUntil(MonoTime deadline) {
     const auto left =
-        std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+        std::chrono::duration_cast<std::chrono::microseconds>(deadline - monotonicNow());
     if (left.count() <= 0 || interrupted_)
         return;
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
@@ -188,9 +188,9 @@ std::string PulseOutput::open(int sampleRate, int channels) {
         dropConnection();
         startConnecting();
     }
-    const auto deadline = Clock::now() + kConnectTimeout;
+    const auto deadline = monotonicNow() + kConnectTimeout;
     Link state = link();
-    while (state != Link::Failed && Clock::now() < deadline && !interrupted_) {
+    while (state != Link::Failed && monotonicNow() < deadline && !interrupted_) {
         if (!stream_ && pa_context_get_state(context_) == PA_CONTEXT_READY && !startStream()) {
             state = Link::Failed;
             break;
@@ -227,9 +227,9 @@ void PulseOutput::drain() {
         stream_, [](pa_stream*, int, void* self) { wake(self); }, this);
     if (!op)
         return;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kBufferMs * 2) + kDrainSlack;
+    const auto deadline = monotonicNow() + std::chrono::milliseconds(kBufferMs * 2) + kDrainSlack;
     while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && link() == Link::Ready &&
-           Clock::now() < deadline && !interrupted_)
+           monotonicNow() < deadline && !interrupted_)
         waitUntil(deadline);
     pa_operation_cancel(op);
     pa_operation_unref(op);
@@ -242,7 +242,7 @@ void PulseOutput::lose(const std::string& reason) {
                 "); playing on silently, and to it again as soon as it is back.");
     lost_ = true;
     silent_.open(sampleRate_, channels_);
-    nextAttempt_ = Clock::now() + kRetryInterval;
+    nextAttempt_ = monotonicNow() + kRetryInterval;
 }
 
 bool PulseOutput::write(std::span<const float> interleaved) {
@@ -254,7 +254,7 @@ bool PulseOutput::write(std::span<const float> interleaved) {
         const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(channels_);
         std::string failure;
         pa_threaded_mainloop_lock(loop_);
-        auto lastProgress = Clock::now();
+        auto lastProgress = monotonicNow();
         while (left > 0) {
             if (link() != Link::Ready) {
                 failure = linkError();
@@ -269,12 +269,12 @@ bool PulseOutput::write(std::span<const float> interleaved) {
                 }
                 data += chunk;
                 left -= chunk;
-                lastProgress = Clock::now();
+                lastProgress = monotonicNow();
                 continue;
             }
             if (interrupted_)
                 break; // closing: the rest need not be heard
-            if (Clock::now() >= lastProgress + kStallTimeout) {
+            if (monotonicNow() >= lastProgress + kStallTimeout) {
                 failure = "it stopped taking samples";
                 break;
             }
@@ -295,7 +295,7 @@ bool PulseOutput::write(std::span<const float> interleaved) {
 }
 
 void PulseOutput::tryToReconnect() {
-    const auto now = Clock::now();
+    const auto now = monotonicNow();
     bool back = false;
     pa_threaded_mainloop_lock(loop_);
     if (!context_) {

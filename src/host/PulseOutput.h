@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioOutput.h"
+#include "MonotonicTime.h"
 #include "ReportSink.h"
 #include "SilentOutput.h"
 
@@ -40,7 +41,6 @@ public:
     void interrupt() override;
 
 private:
-    using Clock = std::chrono::steady_clock;
     enum class Link { Pending, Ready, Failed };
 
     // All with the loop locked.
@@ -50,7 +50,7 @@ private:
     void dropConnection();
     Link link() const;
     std::string linkError() const;
-    void waitUntil(Clock::time_point deadline); // one wake-up, at the latest at the deadline
+    void waitUntil(MonoTime deadline); // one wake-up, at the latest at the deadline
     void drain();
     // Playing to the server failed: say so once and go on silently.
     void lose(const std::string& reason);
@@ -66,8 +66,8 @@ private:
     bool playing_ = false; // to the server
     bool lost_ = false;    // had the server and lost it; trying again
     std::atomic<bool> interrupted_{false};
-    Clock::time_point nextAttempt_{};
-    Clock::time_point attemptStarted_{};
+    MonoTime nextAttempt_{};
+    MonoTime attemptStarted_{};
 
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;

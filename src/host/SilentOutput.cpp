@@ -10,18 +10,18 @@ std::string SilentOutput::open(int sampleRate, int channels) {
     return {};
 }
 
-SilentOutput::Clock::duration SilentOutput::queued(Clock::time_point now) const {
+Micros SilentOutput::queued(MonoTime now) const {
     if (!started_)
         return {};
-    const auto written = std::chrono::duration_cast<Clock::duration>(
+    const auto written = std::chrono::duration_cast<Micros>(
         std::chrono::duration<double>(static_cast<double>(framesWritten_) / sampleRate_));
     const auto played = now - start_;
-    return written > played ? written - played : Clock::duration{};
+    return written > played ? written - played : Micros{};
 }
 
 bool SilentOutput::write(std::span<const float> interleaved) {
-    const auto now = Clock::now();
-    if (!started_ || queued(now) == Clock::duration{}) {
+    const auto now = monotonicNow();
+    if (!started_ || queued(now) == Micros{}) {
         // Starting, or fell behind: play from now on rather than rush to catch up.
         started_ = true;
         start_ = now;
@@ -29,7 +29,7 @@ bool SilentOutput::write(std::span<const float> interleaved) {
     }
     // Keep only a short lead over the imaginary speaker, like a real device buffer.
     const auto waitFor = queued(now) - kLead;
-    if (waitFor > Clock::duration{}) {
+    if (waitFor > Micros{}) {
         std::unique_lock lock(mutex_);
         wake_.wait_for(lock, waitFor, [this] { return interrupted_; });
     }
@@ -38,7 +38,7 @@ bool SilentOutput::write(std::span<const float> interleaved) {
 }
 
 std::int64_t SilentOutput::latencyUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(queued(Clock::now())).count();
+    return std::chrono::duration_cast<std::chrono::microseconds>(queued(monotonicNow())).count();
 }
 
 void SilentOutput::interrupt() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioOutput.h"
+#include "MonotonicTime.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -20,14 +21,13 @@ public:
 
 private:
     static constexpr std::chrono::milliseconds kLead{20};
-    using Clock = std::chrono::steady_clock;
 
-    Clock::duration queued(Clock::time_point now) const;
+    Micros queued(MonoTime now) const;
 
     int sampleRate_ = 44100;
     int channels_ = 2;
     bool started_ = false;
-    Clock::time_point start_{};
+    MonoTime start_{};
     std::int64_t framesWritten_ = 0;
     // The pacing wait ends early when the player closes: one frame may last a second.
     std::mutex mutex_;

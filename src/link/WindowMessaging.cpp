@@ -3,6 +3,8 @@
 #include "UnixAddress.h"
 #include "WindowMessage.h"
 
+#include <MonotonicTime.h>
+
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
@@ -53,7 +55,7 @@ void PostMessage(const Window& window, std::uint32_t message, std::uint32_t wPar
 bool PostMessageWaiting(const Window& window, std::uint32_t message, std::uint32_t wParam,
                         std::uint32_t lParam, std::chrono::milliseconds timeout) {
     const auto wire = WindowMessage{message, wParam, lParam}.toWire();
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const MonoTime deadline = monotonicNow() + timeout;
     for (;;) {
         if (sendOnce(window, wire) == static_cast<ssize_t>(wire.size())) {
             return true;
@@ -61,8 +63,8 @@ bool PostMessageWaiting(const Window& window, std::uint32_t message, std::uint32
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
             return false;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - monotonicNow());
         if (left.count() <= 0) {
             return false;
         }

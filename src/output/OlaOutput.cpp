@@ -1,5 +1,7 @@
 #include "OlaOutput.h"
 
+#include <MonotonicTime.h>
+
 #include <ola/Callback.h>
 #include <ola/Clock.h>
 #include <ola/DmxBuffer.h>
@@ -173,8 +175,8 @@ private:
         }
         answered_ = false;
         client_->FetchDMX(patch_.universe, ola::NewSingleCallback(this, &Sender::onAnswer));
-        const auto deadline = std::chrono::steady_clock::now() + kGoodbyeWait;
-        while (!answered_ && client_ && std::chrono::steady_clock::now() < deadline) {
+        const MonoTime deadline = monotonicNow() + kGoodbyeWait;
+        while (!answered_ && client_ && monotonicNow() < deadline) {
             server_.RunOnce(ola::TimeInterval(0, 10'000));
         }
     }

@@ -45,7 +45,7 @@ ssize_t writeWithoutSigpipe(int fd, const char* data, std::size_t size) {
 } // namespace
 
 TraceOutput::TraceOutput(const std::string& path, ReportSink report)
-    : TraceOutput(path, std::move(report), &TraceOutput::monotonicMicroseconds) {}
+    : TraceOutput(path, std::move(report), &monotonicNow) {}
 
 TraceOutput::TraceOutput(const std::string& path, ReportSink report, MicrosecondClock clock)
     : path_(path), report_(std::move(report)), clock_(std::move(clock)) {
@@ -74,9 +74,9 @@ void TraceOutput::PortOut(std::uint16_t port, std::uint8_t value) {
         return;
     }
     std::array<char, 64> line{};
-    const int length =
-        std::snprintf(line.data(), line.size(), "%lld %u %u\n", static_cast<long long>(clock_()),
-                      static_cast<unsigned>(port), static_cast<unsigned>(value));
+    const int length = std::snprintf(line.data(), line.size(), "%lld %u %u\n",
+                                     static_cast<long long>(clock_().time_since_epoch().count()),
+                                     static_cast<unsigned>(port), static_cast<unsigned>(value));
     assert(length > 0 && static_cast<std::size_t>(length) < line.size());
     const auto size = static_cast<std::size_t>(length);
     const ssize_t written = writeWithoutSigpipe(fd_.get(), line.data(), size);
@@ -95,12 +95,6 @@ void TraceOutput::PortOut(std::uint16_t port, std::uint8_t value) {
         report_("The port trace " + path_ + " could not be written (" + reason +
                 "); later port writes may be missing from it.");
     }
-}
-
-std::int64_t TraceOutput::monotonicMicroseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
 
 } // namespace zrv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MonotonicTime.h"
 #include "OutputPort.h"
 #include "ReportSink.h"
 #include "UniqueFd.h"
@@ -18,7 +19,7 @@ namespace zrv {
 // reader is there; lines a lagging reader has no room for are dropped, told once.
 class TraceOutput final : public OutputPort {
 public:
-    using MicrosecondClock = std::function<std::int64_t()>;
+    using MicrosecondClock = std::function<MonoTime()>;
 
     TraceOutput(const std::string& path, ReportSink report);
     TraceOutput(const std::string& path, ReportSink report, MicrosecondClock clock);
@@ -26,9 +27,6 @@ public:
     bool isOpen() const { return fd_.valid(); }
 
     void PortOut(std::uint16_t port, std::uint8_t value) override;
-
-    // Microseconds of CLOCK_MONOTONIC, the time base the benchmark tools share.
-    static std::int64_t monotonicMicroseconds();
 
 private:
     bool open();

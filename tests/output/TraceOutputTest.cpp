@@ -40,7 +40,7 @@ TEST(TraceOutput, WritesOneDecimalLinePerPortWriteAfterWhatIsAlreadyThere) {
     std::int64_t now = 81503312;
     Reports reports;
     {
-        TraceOutput trace(path, reports.sink(), [&now] { return now++; });
+        TraceOutput trace(path, reports.sink(), [&now] { return MonoTime{Micros{now++}}; });
         ASSERT_TRUE(trace.isOpen());
         trace.PortOut(kLightPort, 51);
         trace.PortOut(kLightPort, 0);
@@ -69,14 +69,14 @@ TEST(TraceOutput, CreatesTheFileReadableByOthers) {
 TEST(TraceOutput, StampsAreMonotonicClockMicrosecondsAndNeverGoBack) {
     TempDir dir;
     const std::string path = dir.file("trace");
-    const std::int64_t before = TraceOutput::monotonicMicroseconds();
+    const std::int64_t before = monotonicNow().time_since_epoch().count();
     {
         TraceOutput trace(path, [](const std::string&) {});
         for (int i = 0; i < 200; ++i) {
             trace.PortOut(kLightPort, static_cast<std::uint8_t>(i));
         }
     }
-    const std::int64_t after = TraceOutput::monotonicMicroseconds();
+    const std::int64_t after = monotonicNow().time_since_epoch().count();
 
     std::istringstream lines(readText(path));
     std::int64_t previous = before;
@@ -107,7 +107,7 @@ TEST(TraceOutput, FeedsAReaderOnAFifo) {
     std::int64_t now = 5;
     {
         TraceOutput trace(
-            path, [](const std::string&) {}, [&now] { return now++; });
+            path, [](const std::string&) {}, [&now] { return MonoTime{Micros{now++}}; });
         // Reads until the trace closes its end.
         reader = std::thread([&] {
             ::fcntl(fd, F_SETFL, 0);
@@ -185,7 +185,10 @@ TEST(TraceOutput, AFifoWithoutAReaderIsToldOnceAndTracedAsSoonAsAReaderComes) {
     int lateReader = -1;
     EXPECT_TRUE(finishesWithin(
         std::chrono::seconds(2),
-        [&] { trace = std::make_unique<TraceOutput>(path, reports.sink(), [] { return 42; }); },
+        [&] {
+            trace = std::make_unique<TraceOutput>(path, reports.sink(),
+                                                  [] { return MonoTime{Micros{42}}; });
+        },
         [&] { lateReader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
     trace->PortOut(kLightPort, 1);
     ASSERT_EQ(reports.lines.size(), 1u);
@@ -211,7 +214,7 @@ TEST(TraceOutput, AReaderThatStopsReadingCostsLinesWithOneWarningNeverTheDesksTi
     const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     Reports reports;
-    TraceOutput trace(path, reports.sink(), [] { return 1234567; });
+    TraceOutput trace(path, reports.sink(), [] { return MonoTime{Micros{1234567}}; });
     ASSERT_TRUE(trace.isOpen());
 
     // Far more than the pipe holds, and the reader reads nothing meanwhile.

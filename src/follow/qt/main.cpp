@@ -81,7 +81,7 @@ int follow(const FollowOptions& options) {
         const int signal = sigtimedwait(&stops, nullptr, &pause);
         if (signal > 0)
             break;
-        live.poll(LiveFollow::Clock::now());
+        live.poll(monotonicNow());
         const auto& follower = live.follower();
         status.show(follower.bpm(), follower.beats(), follower.locked());
         const FilePlayer* player = audio.source->player();

@@ -5,6 +5,8 @@
 #include "WindowMessaging.h"
 #include "ZrvbeatOptions.h"
 
+#include <MonotonicTime.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -16,18 +18,13 @@ namespace {
 
 constexpr auto kDeskTimeout = std::chrono::milliseconds(1000);
 
-std::int64_t monotonicMicroseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
-
-// Sleeps until start + offset on the monotonic clock, so the intervals do not drift.
-void sleepUntil(const timespec& start, std::int64_t offsetMs) {
-    std::int64_t nanoseconds = start.tv_nsec + (offsetMs % 1000) * 1'000'000;
-    timespec due{start.tv_sec + static_cast<time_t>(offsetMs / 1000 + nanoseconds / 1'000'000'000),
-                 static_cast<long>(nanoseconds % 1'000'000'000)};
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
+// Sleeps until an absolute moment, so the intervals do not drift.
+void sleepUntil(zrv::MonoTime due) {
+    const auto sinceZero = due.time_since_epoch();
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceZero);
+    const timespec at{static_cast<time_t>(seconds.count()),
+                      static_cast<long>(std::chrono::nanoseconds(sinceZero - seconds).count())};
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
 }
 
@@ -56,18 +53,17 @@ int main(int argc, char** argv) {
     if (options.count == 0) {
         return zrv::FindWindow(zrv::kControllerWindowTitle) ? 0 : noDesk();
     }
-    timespec start{};
-    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    const zrv::MonoTime start = zrv::monotonicNow();
     for (std::uint32_t beat = 0; beat < options.count; ++beat) {
         if (beat > 0 && options.intervalMs > 0) {
-            sleepUntil(start, static_cast<std::int64_t>(beat) * options.intervalMs);
+            sleepUntil(start + zrv::Millis{static_cast<std::int64_t>(beat) * options.intervalMs});
         }
         // Looked up afresh for every beat, as the plug-in does.
         const auto desk = zrv::FindWindow(zrv::kControllerWindowTitle);
         if (!desk) {
             return noDesk();
         }
-        const std::int64_t sentAt = monotonicMicroseconds();
+        const std::int64_t sentAt = zrv::monotonicNow().time_since_epoch().count();
         // Unlike the plug-in we may wait, so a burst is never cut short by a full queue.
         if (!zrv::PostMessageWaiting(*desk, beatMessage, 1, 1, kDeskTimeout)) {
             std::fprintf(stderr, "zrvbeat: the %s took no beat for %lld ms; beat %u was lost.\n",
