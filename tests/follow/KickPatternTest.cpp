@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace zrv {
@@ -23,6 +24,11 @@ struct DueCase {
     std::int64_t at;
     std::int64_t due; // -1: none
 };
+
+// A failing case is named, not dumped as bytes.
+void PrintTo(const DueCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KickPatternDueTest : public testing::TestWithParam<DueCase> {};
 
