@@ -14,7 +14,8 @@ using SndFile = std::unique_ptr<SNDFILE, SndFileCloser>;
 
 } // namespace
 
-std::string MonoWav::write(const std::string& path, const std::vector<float>& samples, int sampleRate) {
+std::string MonoWav::write(const std::string& path, const std::vector<float>& samples,
+                           int sampleRate) {
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = 1;

@@ -15,7 +15,8 @@ public:
     };
 
     // Returns an error sentence, empty on success.
-    static std::string write(const std::string& path, const std::vector<float>& samples, int sampleRate);
+    static std::string write(const std::string& path, const std::vector<float>& samples,
+                             int sampleRate);
     // Mixes any number of channels down to mono, as vishost does for its spectrum.
     static std::optional<Audio> read(const std::string& path);
 };

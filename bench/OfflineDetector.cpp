@@ -29,7 +29,8 @@ std::vector<double> OfflineDetector::beatTimesS(const std::vector<float>& mono, 
         for (std::int64_t i = 0; i < size; ++i) {
             const std::int64_t frame = end - size + i;
             const bool inTrack = frame >= 0 && frame < static_cast<std::int64_t>(mono.size());
-            window[static_cast<std::size_t>(i)] = inTrack ? mono[static_cast<std::size_t>(frame)] : 0.0f;
+            window[static_cast<std::size_t>(i)] =
+                inTrack ? mono[static_cast<std::size_t>(frame)] : 0.0f;
         }
     };
 

@@ -43,7 +43,8 @@ std::vector<double> beatTimes(const TrackSpec& recipe, Noise& jitter) {
     std::vector<double> times;
     double t = 0.0;
     while (t < recipe.seconds - 0.2) {
-        const double late = recipe.jitterMs > 0.0 ? (jitter.next() + 1.0) * 0.5 * recipe.jitterMs / 1000.0 : 0.0;
+        const double late =
+            recipe.jitterMs > 0.0 ? (jitter.next() + 1.0) * 0.5 * recipe.jitterMs / 1000.0 : 0.0;
         times.push_back(t + late);
         const bool changed = recipe.secondTempoBpm > 0.0 && t >= recipe.changeAtS - 1e-9;
         t += 60.0 / (changed ? recipe.secondTempoBpm : recipe.tempoBpm);
@@ -65,7 +66,8 @@ SyntheticTrack SyntheticTrack::render(const TrackSpec& recipe) {
 
     const auto addEvent = [&](double startS, double lengthS, auto voice) {
         const auto first = static_cast<std::size_t>(std::max(0.0, std::ceil(startS * kRate)));
-        const auto last = std::min(frames, static_cast<std::size_t>((startS + lengthS) * kRate) + 1);
+        const auto last =
+            std::min(frames, static_cast<std::size_t>((startS + lengthS) * kRate) + 1);
         for (std::size_t i = first; i < last; ++i)
             mix[i] += voice(static_cast<double>(i) / kRate - startS);
     };
@@ -77,10 +79,12 @@ SyntheticTrack SyntheticTrack::render(const TrackSpec& recipe) {
         addEvent(beats[b], 0.15, kick);
         if (!recipe.fullMix)
             continue;
-        const double period = b + 1 < beats.size() ? beats[b + 1] - beats[b] : 60.0 / recipe.tempoBpm;
+        const double period =
+            b + 1 < beats.size() ? beats[b + 1] - beats[b] : 60.0 / recipe.tempoBpm;
         const double hz = bassNotesHz[(b / 4) % 4];
         const double noteLength = 0.4 * period;
-        addEvent(beats[b] + period / 2.0, noteLength, [&](double t) { return bass(t, noteLength, hz); });
+        addEvent(beats[b] + period / 2.0, noteLength,
+                 [&](double t) { return bass(t, noteLength, hz); });
         for (const double offset : {0.0, period / 2.0}) {
             // A hi-hat: bright noise (the difference of two samples) dying in 40 ms.
             double previous = 0.0;

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int desired = std::atoi(argv[2]);
-    for (const double t : zrv::bench::OfflineDetector::beatTimesS(audio->samples, audio->sampleRate, desired))
+    for (const double t :
+         zrv::bench::OfflineDetector::beatTimesS(audio->samples, audio->sampleRate, desired))
         std::printf("%.6f\n", t);
     return 0;
 }

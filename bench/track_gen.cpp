@@ -67,8 +67,8 @@ TrackSpec latencyTrack() {
 
 bool writeTrack(const std::string& dir, const TrackSpec& recipe) {
     const SyntheticTrack track = SyntheticTrack::render(recipe);
-    const std::string error =
-        MonoWav::write(dir + "/" + recipe.name + ".wav", track.samples(), SyntheticTrack::kSampleRate);
+    const std::string error = MonoWav::write(dir + "/" + recipe.name + ".wav", track.samples(),
+                                             SyntheticTrack::kSampleRate);
     if (!error.empty()) {
         std::fprintf(stderr, "track_gen: %s\n", error.c_str());
         return false;

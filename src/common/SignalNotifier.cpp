@@ -21,8 +21,8 @@ volatile std::sig_atomic_t gWriteFd = -1;
 void onSignal(int signal) {
     const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signal);
-    if (gWriteFd >= 0)
-        [[maybe_unused]] auto n = ::write(gWriteFd, &byte, 1);
+    if (gWriteFd >= 0) [[maybe_unused]]
+        auto n = ::write(gWriteFd, &byte, 1);
     errno = savedErrno;
 }
 

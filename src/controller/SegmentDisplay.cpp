@@ -66,13 +66,13 @@ void SegmentDisplay::paintDigit(QPainter& painter, const QRectF& cell, QChar cha
     const qreal middle = cell.center().y();
     const qreal bottom = cell.bottom() - t / 2;
     const std::array<QPolygonF, 7> segments = {
-        horizontal(left + gap, right - gap, top, t),       // a
-        vertical(right, top + gap, middle - gap, t),       // b
-        vertical(right, middle + gap, bottom - gap, t),    // c
-        horizontal(left + gap, right - gap, bottom, t),    // d
-        vertical(left, middle + gap, bottom - gap, t),     // e
-        vertical(left, top + gap, middle - gap, t),        // f
-        horizontal(left + gap, right - gap, middle, t),    // g
+        horizontal(left + gap, right - gap, top, t),    // a
+        vertical(right, top + gap, middle - gap, t),    // b
+        vertical(right, middle + gap, bottom - gap, t), // c
+        horizontal(left + gap, right - gap, bottom, t), // d
+        vertical(left, middle + gap, bottom - gap, t),  // e
+        vertical(left, top + gap, middle - gap, t),     // f
+        horizontal(left + gap, right - gap, middle, t), // g
     };
     for (std::size_t s = 0; s < segments.size(); ++s) {
         painter.setBrush(QColor::fromRgb((lit >> s) & 1u ? kLitSegment : kUnlitSegment));

@@ -42,7 +42,9 @@ void Desk::FormCreate() {
     tables_.load();
 }
 
-void Desk::writePortDirect(std::uint8_t value) { port_.PortOut(kLightPort, value); }
+void Desk::writePortDirect(std::uint8_t value) {
+    port_.PortOut(kLightPort, value);
+}
 
 // ---------------------------------------------------------------- step engine
 
@@ -189,16 +191,36 @@ void Desk::Button3Click() {
     switchtimer_->setEnabled(!switchtimer_->enabled());
 }
 
-void Desk::Button4Click() { ProcessTastatur(1); }
-void Desk::Button5Click() { ProcessTastatur(2); }
-void Desk::Button6Click() { ProcessTastatur(3); }
-void Desk::Button7Click() { ProcessTastatur(4); }
-void Desk::Button8Click() { ProcessTastatur(5); }
-void Desk::Button9Click() { ProcessTastatur(6); }
-void Desk::Button10Click() { ProcessTastatur(7); }
-void Desk::Button11Click() { ProcessTastatur(8); }
-void Desk::Button12Click() { ProcessTastatur(9); }
-void Desk::Button13Click() { ProcessTastatur(0); }
+void Desk::Button4Click() {
+    ProcessTastatur(1);
+}
+void Desk::Button5Click() {
+    ProcessTastatur(2);
+}
+void Desk::Button6Click() {
+    ProcessTastatur(3);
+}
+void Desk::Button7Click() {
+    ProcessTastatur(4);
+}
+void Desk::Button8Click() {
+    ProcessTastatur(5);
+}
+void Desk::Button9Click() {
+    ProcessTastatur(6);
+}
+void Desk::Button10Click() {
+    ProcessTastatur(7);
+}
+void Desk::Button11Click() {
+    ProcessTastatur(8);
+}
+void Desk::Button12Click() {
+    ProcessTastatur(9);
+}
+void Desk::Button13Click() {
+    ProcessTastatur(0);
+}
 
 void Desk::ProcessTastatur(std::uint8_t digit) {
     assert(digit <= 9);
@@ -213,9 +235,8 @@ void Desk::ProcessTastatur(std::uint8_t digit) {
         return;
     }
     const int number = 10 * state_.firstDigit + digit;
-    state_.programNo =
-        static_cast<std::uint8_t>(number > ProgramTables::kLastProgram ? ProgramTables::kLastProgram
-                                                                       : number);
+    state_.programNo = static_cast<std::uint8_t>(
+        number > ProgramTables::kLastProgram ? ProgramTables::kLastProgram : number);
     state_.digitPending = false;
     state_.stepIndex = panel_.reverseLamp().Lit() ? 1 : 0;
     panel_.programDisplay().showNumber(state_.programNo);
@@ -229,7 +250,9 @@ void Desk::Button14Click() {
     panel_.programDisplay().showNumber(state_.programNo);
 }
 
-void Desk::switchtimerTimer() { state_.switchPending = true; }
+void Desk::switchtimerTimer() {
+    state_.switchPending = true;
+}
 
 // ---------------------------------------------------------------- invert and direction
 

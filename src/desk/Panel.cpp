@@ -36,10 +36,10 @@ std::string Display::shownText() const {
 Panel::Panel()
     : LED1(*this, "LED1"), LED2(*this, "LED2"), LED3(*this, "LED3"), LED4(*this, "LED4"),
       LED5(*this, "LED5"), LED6(*this, "LED6"), LEDLabel1(*this, "LEDLabel1", true),
-      LEDLabel2(*this, "LEDLabel2"),
-      zrvch{{Lamp(*this, "zrvch1"), Lamp(*this, "zrvch2"), Lamp(*this, "zrvch3"),
-             Lamp(*this, "zrvch4"), Lamp(*this, "zrvch5"), Lamp(*this, "zrvch6"),
-             Lamp(*this, "zrvch7"), Lamp(*this, "zrvch8")}},
+      LEDLabel2(*this, "LEDLabel2"), zrvch{{Lamp(*this, "zrvch1"), Lamp(*this, "zrvch2"),
+                                            Lamp(*this, "zrvch3"), Lamp(*this, "zrvch4"),
+                                            Lamp(*this, "zrvch5"), Lamp(*this, "zrvch6"),
+                                            Lamp(*this, "zrvch7"), Lamp(*this, "zrvch8")}},
       IAeverLiquidIndicator1(*this, "IAeverLiquidIndicator1", 2),
       IAeverLiquidIndicator2(*this, "IAeverLiquidIndicator2", 1),
       IAeverLiquidIndicator3(*this, "IAeverLiquidIndicator3", 1),
@@ -57,9 +57,9 @@ const Lamp* Panel::lamp(std::string_view name) const {
 }
 
 const Display* Panel::display(std::string_view name) const {
-    for (const Display* d : {&IAeverLiquidIndicator1, &IAeverLiquidIndicator2,
-                             &IAeverLiquidIndicator3, &IAeverLiquidIndicator4,
-                             &IAeverLiquidIndicator5})
+    for (const Display* d :
+         {&IAeverLiquidIndicator1, &IAeverLiquidIndicator2, &IAeverLiquidIndicator3,
+          &IAeverLiquidIndicator4, &IAeverLiquidIndicator5})
         if (d->name() == name)
             return d;
     return nullptr;

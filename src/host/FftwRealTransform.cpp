@@ -23,7 +23,9 @@ FftwRealTransform::~FftwRealTransform() {
     fftw_free(input_);
 }
 
-void FftwRealTransform::execute() { fftw_execute(static_cast<fftw_plan>(plan_)); }
+void FftwRealTransform::execute() {
+    fftw_execute(static_cast<fftw_plan>(plan_));
+}
 
 std::span<const std::complex<double>> FftwRealTransform::output() const {
     // fftw_complex is layout-compatible with std::complex<double>.

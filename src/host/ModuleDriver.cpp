@@ -8,7 +8,9 @@
 namespace zrv {
 
 namespace {
-int wantedChannels(int requested) { return std::clamp(requested, 0, 2); }
+int wantedChannels(int requested) {
+    return std::clamp(requested, 0, 2);
+}
 } // namespace
 
 ModuleDriver::ModuleDriver(VisModule& module) : module_(module) {}
@@ -43,8 +45,10 @@ Millis ModuleDriver::render(std::span<const std::uint8_t> spectrum,
         for (int ch = 0; ch < waveformChannels; ++ch) {
             std::memset(module_.waveformData[ch], 0, VIS_SPECTRUM_BINS);
             for (std::size_t i = 0; i < count; ++i) {
-                const auto s = static_cast<int>(std::lround(std::clamp(recent[i], -1.0f, 1.0f) * 127.0f));
-                module_.waveformData[ch][i] = static_cast<unsigned char>(static_cast<signed char>(s));
+                const auto s =
+                    static_cast<int>(std::lround(std::clamp(recent[i], -1.0f, 1.0f) * 127.0f));
+                module_.waveformData[ch][i] =
+                    static_cast<unsigned char>(static_cast<signed char>(s));
             }
         }
     }

@@ -1,8 +1,8 @@
 #include "PluginLibrary.h"
 
 #include <cstdio>
-#include <utility>
 #include <dlfcn.h>
+#include <utility>
 
 namespace zrv {
 
@@ -39,8 +39,7 @@ PluginLibrary::LoadResult PluginLibrary::load(const std::string& path) {
         return {nullptr, "Cannot load the plug-in " + path + ": " +
                              (reason ? reason : "unknown loader error") + "."};
     }
-    auto getHeader =
-        reinterpret_cast<VisGetHeaderFn>(dlsym(guard.handle, VIS_GET_HEADER_SYMBOL));
+    auto getHeader = reinterpret_cast<VisGetHeaderFn>(dlsym(guard.handle, VIS_GET_HEADER_SYMBOL));
     if (!getHeader)
         return {nullptr, path + " is not a visualization plug-in: it has no " +
                              VIS_GET_HEADER_SYMBOL + " export."};
@@ -53,15 +52,20 @@ PluginLibrary::LoadResult PluginLibrary::load(const std::string& path) {
     VisModule* module = header->getModule ? header->getModule(0) : nullptr;
     if (!module)
         return {nullptr, "The plug-in " + path + " offers no module for index 0."};
-    return {std::unique_ptr<PluginLibrary>(new PluginLibrary(path, guard.release(), header, module)),
-            {}};
+    return {
+        std::unique_ptr<PluginLibrary>(new PluginLibrary(path, guard.release(), header, module)),
+        {}};
 }
 
 PluginLibrary::PluginLibrary(std::string path, void* handle, VisHeader* header, VisModule* module)
     : path_(std::move(path)), handle_(handle), header_(header), module_(module) {}
 
-PluginLibrary::~PluginLibrary() { dlclose(handle_); }
+PluginLibrary::~PluginLibrary() {
+    dlclose(handle_);
+}
 
-void* PluginLibrary::symbol(const char* name) const { return dlsym(handle_, name); }
+void* PluginLibrary::symbol(const char* name) const {
+    return dlsym(handle_, name);
+}
 
 } // namespace zrv

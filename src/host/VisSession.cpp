@@ -6,7 +6,9 @@ VisSession::VisSession(VisModule& module, AudioFeed& feed, Scheduler& scheduler)
     : feed_(feed), driver_(module), pacer_(scheduler, [this] { return renderFrame(); }),
       samples_(SpectrumAnalyzer::kWindowSize) {}
 
-VisSession::~VisSession() { stop(); }
+VisSession::~VisSession() {
+    stop();
+}
 
 int VisSession::start() {
     driver_.setAudioFormat(feed_.sampleRate(), feed_.channels());

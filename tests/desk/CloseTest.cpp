@@ -39,8 +39,8 @@ TEST_F(CloseTest, PortGoesDarkAtOnceLampsKeepTheirPatternAndItTakesHalfASecond) 
     EXPECT_LE(closedAfterUs, 502'000);
     EXPECT_EQ(desk.state().audioMode, AudioMode::BlinkOnly);
     EXPECT_EQ(shown(desk.panel().audioModeDisplay()), "3"); // not updated at close
-    for (const Timer* t : {&desk.zrvTimer(), &desk.switchtimer(), &desk.autospeed(),
-                           &desk.FlashTimer()})
+    for (const Timer* t :
+         {&desk.zrvTimer(), &desk.switchtimer(), &desk.autospeed(), &desk.FlashTimer()})
         EXPECT_FALSE(t->enabled());
 }
 
@@ -50,7 +50,7 @@ TEST_F(CloseTest, BeatsAndClicksAreStillHandledDuringTheWait) {
     clock.post(200'000us, [this] { beat(); });
     clock.post(300'000us, [this] { desk.Button14Click(); });
     EXPECT_TRUE(close());
-    EXPECT_TRUE(desk.panel().LEDLabel2.Lit()); // the beat was seen...
+    EXPECT_TRUE(desk.panel().LEDLabel2.Lit());                // the beat was seen...
     EXPECT_EQ(port.values(), (std::vector<std::uint8_t>{0})); // ...but mode 3 had ended
     EXPECT_EQ(desk.state().programNo, 13);
 }

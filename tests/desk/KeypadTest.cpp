@@ -12,7 +12,7 @@ TEST_F(DeskTest, ProgramEntryTakesTwoDigitsAndStopsAtForty) {
         int program;
         const char* shown;
     };
-    const Case cases[] = {{0, 7, 7, " 7"}, {2, 3, 23, "23"}, {4, 0, 40, "40"},
+    const Case cases[] = {{0, 7, 7, " 7"},  {2, 3, 23, "23"}, {4, 0, 40, "40"},
                           {4, 1, 40, "40"}, {9, 9, 40, "40"}, {0, 0, 0, " 0"}};
     desk.Button2Click();
     for (const auto& c : cases) {

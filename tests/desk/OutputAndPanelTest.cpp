@@ -21,8 +21,8 @@ TEST_F(DeskTest, StartsDarkWithDisplaysAtTheirDesignedText) {
         EXPECT_FALSE(l->Lit()) << l->name();
     EXPECT_EQ(desk.state().programNo, 0);
     EXPECT_EQ(desk.state().stepIndex, 1);
-    for (const Timer* t : {&desk.zrvTimer(), &desk.switchtimer(), &desk.autospeed(),
-                           &desk.FlashTimer()})
+    for (const Timer* t :
+         {&desk.zrvTimer(), &desk.switchtimer(), &desk.autospeed(), &desk.FlashTimer()})
         EXPECT_FALSE(t->enabled());
     // Nothing moves on its own.
     clock.advance(60000ms);
@@ -36,8 +36,8 @@ TEST_F(DeskTest, MonitorLampsShowEveryBitOfTheOutput) {
         std::uint8_t expected;
     };
     // Patterns reached by playing programs forwards from their first step.
-    const Case cases[] = {{0, 1, 0}, {12, 4, 255}, {1, 1, 1}, {1, 8, 128}, {6, 8, 138},
-                          {9, 1, 24}, {9, 2, 36}};
+    const Case cases[] = {{0, 1, 0},   {12, 4, 255}, {1, 1, 1}, {1, 8, 128},
+                          {6, 8, 138}, {9, 1, 24},   {9, 2, 36}};
     for (const auto& c : cases) {
         selectProgram(c.program);
         ticks(c.ticks);
@@ -72,7 +72,10 @@ TEST(DisplayTest, TextIsRightAlignedOrCutToItsPlaces) {
         const char* text;
         const char* twoPlaces;
         const char* onePlace;
-    } cases[] = {{"00", "00", "0"}, {"7", " 7", "7"}, {"12", "12", "1"}, {"123", "12", "1"},
+    } cases[] = {{"00", "00", "0"},
+                 {"7", " 7", "7"},
+                 {"12", "12", "1"},
+                 {"123", "12", "1"},
                  {"", "  ", " "}};
     for (const auto& c : cases) {
         two.setIndicatorstring(c.text);

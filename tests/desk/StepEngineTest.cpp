@@ -15,14 +15,18 @@ struct Scenario {
     std::map<int, std::function<void(Desk&)>> before = {};
 };
 
-void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Scenario& s, std::ostream* os) {
+    *os << s.name;
+}
 
 class StepEngineTest : public DeskTest, public ::testing::WithParamInterface<Scenario> {
 public:
     using DeskTest::selectProgram;
 };
 
-void reverse(Desk& d) { d.Button23Click(); }
+void reverse(Desk& d) {
+    d.Button23Click();
+}
 void invertCycle(Desk& d, int n) {
     for (int i = 0; i < n; ++i)
         d.Button18Click();
@@ -33,7 +37,8 @@ void directionCycle(Desk& d, int n) {
 }
 
 const Scenario kScenarios[] = {
-    {"Program7Forwards", [](DeskTest& t, Desk&) { t.selectProgram(7); },
+    {"Program7Forwards",
+     [](DeskTest& t, Desk&) { t.selectProgram(7); },
      {51, 102, 204, 153, 51, 102}},
     {"Program7SelectedInReverseStartsWithAWrapAtItsLastStep",
      [](DeskTest& t, Desk& d) {
@@ -135,7 +140,7 @@ const Scenario kScenarios[] = {
          directionCycle(d, 1);
      },
      {255, 0, 254, 0, 252, 0, 248, 0, 240, 0, 224, 0, 192, 0, 128, 0, // program 27
-      0, 0, 0, 0, 0, 0, 0, 1, 128},                                    // 28 from step 16 down
+      0,   0, 0,   0, 0,   0, 0,   1, 128},                           // 28 from step 16 down
      {{16, [](Desk& d) { d.switchtimerTimer(); }}}},
     // Reversed right after a hand selection made while running forwards: the program
     // restarts from its last step in reverse, with everything a wrap does.
@@ -191,8 +196,8 @@ TEST_F(DeskTest, CyclesCountWrapsInBothDirections) {
     desk.Button18Click(); // invert every wrap
     desk.Button21Click(); // and turn every wrap
     // Forwards 1..4, wrap turns to reverse and inverts, reverse 3..1, wrap back.
-    EXPECT_EQ(ticks(10), (std::vector<std::uint8_t>{51, 102, 204, 153, 102, 51, 153, 204,
-                                                     51, 102}));
+    EXPECT_EQ(ticks(10),
+              (std::vector<std::uint8_t>{51, 102, 204, 153, 102, 51, 153, 204, 51, 102}));
     EXPECT_FALSE(desk.panel().LED3.Lit());
     EXPECT_FALSE(desk.panel().LED4.Lit());
 }

@@ -6,7 +6,9 @@
 namespace zrv {
 namespace {
 
-std::string fake(const char* name) { return std::string(FAKE_PLUGIN_DIR) + "/" + name; }
+std::string fake(const char* name) {
+    return std::string(FAKE_PLUGIN_DIR) + "/" + name;
+}
 
 TEST(PluginLibraryTest, EachBrokenContractGetsItsOwnSentence) {
     struct Case {
@@ -19,9 +21,10 @@ TEST(PluginLibraryTest, EachBrokenContractGetsItsOwnSentence) {
              ": cannot open shared object file: No such file or directory."},
         {fake("not_a_library.so"), "Cannot load the plug-in " + fake("not_a_library.so") + ": "},
         {fake("fake_no_export.so"),
-         fake("fake_no_export.so") + " is not a visualization plug-in: it has no winampVisGetHeader export."},
-        {fake("fake_wrong_version.so"),
-         "The plug-in " + fake("fake_wrong_version.so") + " has header version 0x100, but vishost needs 0x101."},
+         fake("fake_no_export.so") +
+             " is not a visualization plug-in: it has no winampVisGetHeader export."},
+        {fake("fake_wrong_version.so"), "The plug-in " + fake("fake_wrong_version.so") +
+                                            " has header version 0x100, but vishost needs 0x101."},
         {fake("fake_no_module.so"),
          "The plug-in " + fake("fake_no_module.so") + " offers no module for index 0."},
     };

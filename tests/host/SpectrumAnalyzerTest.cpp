@@ -14,15 +14,18 @@ constexpr double kRate = 44100.0;
 std::vector<float> sine(double frequency, double amplitude) {
     std::vector<float> samples(SpectrumAnalyzer::kWindowSize);
     for (std::size_t n = 0; n < samples.size(); ++n)
-        samples[n] = static_cast<float>(
-            amplitude * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(n) / kRate));
+        samples[n] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency *
+                                                             static_cast<double>(n) / kRate));
     return samples;
 }
 
-double binCentre(int bin) { return bin * kRate / SpectrumAnalyzer::kWindowSize; }
+double binCentre(int bin) {
+    return bin * kRate / SpectrumAnalyzer::kWindowSize;
+}
 
 std::size_t peakBin(const SpectrumAnalyzer::Levels& levels) {
-    return static_cast<std::size_t>(std::max_element(levels.begin(), levels.end()) - levels.begin());
+    return static_cast<std::size_t>(std::max_element(levels.begin(), levels.end()) -
+                                    levels.begin());
 }
 
 TEST(SpectrumAnalyzerTest, ASinePeaksInTheBinThatCoversItsFrequency) {
@@ -31,8 +34,8 @@ TEST(SpectrumAnalyzerTest, ASinePeaksInTheBinThatCoversItsFrequency) {
     for (const double frequency : {60.0, 110.0, 440.0, 1000.0, 8000.0}) {
         SCOPED_TRACE(frequency);
         const auto levels = analyzer.analyze(sine(frequency, 0.5));
-        const auto expected =
-            static_cast<std::size_t>(std::lround(frequency * SpectrumAnalyzer::kWindowSize / kRate));
+        const auto expected = static_cast<std::size_t>(
+            std::lround(frequency * SpectrumAnalyzer::kWindowSize / kRate));
         EXPECT_EQ(peakBin(levels), expected);
     }
 }

@@ -4,8 +4,8 @@
 #include "plugins/RecordingPlugin.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <numbers>

@@ -14,16 +14,24 @@ namespace zrv::test {
 // the test, so everything is behind a lock.
 class FakeMediaTransport final : public MediaTransport {
 public:
-    void play() override { apply(QStringLiteral("play"), [this] { status_ = Status::Playing; }); }
-    void pause() override { apply(QStringLiteral("pause"), [this] { status_ = Status::Paused; }); }
+    void play() override {
+        apply(QStringLiteral("play"), [this] { status_ = Status::Playing; });
+    }
+    void pause() override {
+        apply(QStringLiteral("pause"), [this] { status_ = Status::Paused; });
+    }
     void stop() override {
         apply(QStringLiteral("stop"), [this] {
             status_ = Status::Stopped;
             positionUs_ = 0;
         });
     }
-    void next() override { apply(QStringLiteral("next"), [] {}); }
-    void previous() override { apply(QStringLiteral("previous"), [] {}); }
+    void next() override {
+        apply(QStringLiteral("next"), [] {});
+    }
+    void previous() override {
+        apply(QStringLiteral("previous"), [] {});
+    }
     void seek(std::int64_t offsetUs) override {
         apply(QStringLiteral("seek %1").arg(offsetUs),
               [&] { positionUs_ = std::max<std::int64_t>(positionUs_ + offsetUs, 0); });

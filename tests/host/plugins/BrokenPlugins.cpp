@@ -26,7 +26,11 @@ VisHeader header{kVersion, "Broken plug-in", getModule};
 } // namespace
 
 #ifdef BROKEN_NO_EXPORT
-extern "C" __attribute__((visibility("default"))) VisHeader* someOtherExport() { return &header; }
+extern "C" __attribute__((visibility("default"))) VisHeader* someOtherExport() {
+    return &header;
+}
 #else
-extern "C" __attribute__((visibility("default"))) VisHeader* winampVisGetHeader() { return &header; }
+extern "C" __attribute__((visibility("default"))) VisHeader* winampVisGetHeader() {
+    return &header;
+}
 #endif

@@ -81,11 +81,15 @@ VisModule module = [] {
     return m;
 }();
 
-VisModule* getModule(int index) { return index == 0 ? &module : nullptr; }
+VisModule* getModule(int index) {
+    return index == 0 ? &module : nullptr;
+}
 
 VisHeader header{VIS_CONTRACT_VERSION, "Recording plug-in", getModule};
 
-__attribute__((constructor)) void loaded() { log("load"); }
+__attribute__((constructor)) void loaded() {
+    log("load");
+}
 __attribute__((destructor)) void unloaded() {
     // Unique symbols can keep this library loaded until exit, after the host's
     // QApplication is gone, and a widget cannot be destroyed then: let the process take it.
@@ -98,7 +102,9 @@ __attribute__((destructor)) void unloaded() {
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) VisHeader* winampVisGetHeader() { return &header; }
+extern "C" __attribute__((visibility("default"))) VisHeader* winampVisGetHeader() {
+    return &header;
+}
 extern "C" __attribute__((visibility("default"))) FakeRecording* fakeRecording() {
     return &recording;
 }
