@@ -14,15 +14,6 @@ constexpr double kQ = 1.4;
 constexpr double kFloorPower = 1e-10; // -100 dBFS
 } // namespace
 
-double BandBank::Biquad::run(double x) {
-    const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    return y;
-}
-
 BandBank::BandBank(int sampleRate, int hopFrames, int windowHops)
     : hopEnergy_(static_cast<std::size_t>(2 * windowHops)),
       windowHops_(static_cast<std::size_t>(windowHops)),
@@ -31,15 +22,7 @@ BandBank::BandBank(int sampleRate, int hopFrames, int windowHops)
     for (std::size_t b = 0; b < kBands; ++b) {
         // Two equal band passes in a row: steeper skirts, so a band hears its own octave.
         const double hz = std::min(kCentresHz[b], 0.45 * sampleRate);
-        const double w = 2.0 * std::numbers::pi * hz / sampleRate;
-        const double alpha = std::sin(w) / (2.0 * kQ);
-        const double a0 = 1.0 + alpha;
-        Biquad f;
-        f.b0 = alpha / a0;
-        f.b1 = 0.0;
-        f.b2 = -alpha / a0;
-        f.a1 = -2.0 * std::cos(w) / a0;
-        f.a2 = (1.0 - alpha) / a0;
+        const Biquad f = Biquad::bandPass(hz, kQ, sampleRate);
         filters_[b] = {f, f};
     }
     for (auto& e : hopEnergy_)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Biquad.h"
+
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -23,12 +25,6 @@ public:
     const Levels& risesDb() const { return risesDb_; }
 
 private:
-    struct Biquad {
-        double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        double run(double x);
-    };
-
     std::array<std::array<Biquad, 2>, kBands> filters_;
     std::vector<std::array<double, kBands>> hopEnergy_; // the last 2 x windowHops, a ring
     std::size_t next_ = 0;

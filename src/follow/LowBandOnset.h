@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Biquad.h"
+
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -24,15 +26,6 @@ public:
     Hop push(const float* samples, std::size_t count);
 
 private:
-    // A second-order section in direct form I, in double so 40 Hz at 48 kHz stays stable.
-    struct Biquad {
-        double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        double run(double x);
-    };
-    static Biquad lowPass(double hz, double q, int rate);
-    static Biquad highPass(double hz, double q, int rate);
-
     std::array<Biquad, 3> band_;
     std::vector<double> hopEnergy_; // the last windowHops * 2 hop energies, a ring
     std::size_t next_ = 0;
