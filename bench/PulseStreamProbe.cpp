@@ -85,14 +85,15 @@ __attribute__((visibility("default"))) int pa_stream_connect_playback(pa_stream*
                                                                       pa_stream* sync_stream) {
     Probe& p = probe();
     const int result = p.realConnect(s, dev, attr, flags, volume, sync_stream);
-    const pa_sample_spec* spec = pa_stream_get_sample_spec(s);
-    if (result == 0 && spec) {
+    const pa_sample_spec* format = pa_stream_get_sample_spec(s);
+    if (result == 0 && format) {
         const std::scoped_lock lock(p.mutex);
         p.stream = s;
-        p.frameBytes = pa_frame_size(spec);
+        p.frameBytes = pa_frame_size(format);
         p.framesWritten = 0;
         if (p.log)
-            std::fprintf(p.log, "open %u %u\n", spec->rate, static_cast<unsigned>(spec->channels));
+            std::fprintf(p.log, "open %u %u\n", format->rate,
+                         static_cast<unsigned>(format->channels));
     }
     return result;
 }
