@@ -50,17 +50,10 @@ stats() { sort -n | awk -f "$here/percentiles.awk"; }
 lines() { [ -f "$1" ] && wc -l <"$1" || echo 0; }
 has_lines() { [ "$(lines "$1")" -ge "$2" ]; }
 
-# The windows go to a virtual display of our own, so the desk is driven by real clicks.
-# -noreset: without it the server resets when its last client leaves and refuses the next.
-start_virtual_display() {
-    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-    local displayfd display
-    exec {displayfd}<> <(:)
-    Xvfb -noreset -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
-    export DISPLAY=:$display
-}
+# The windows go to a virtual display of our own (start_virtual_display LOG), so the desk is
+# driven by real clicks.
+# shellcheck source=SCRIPTDIR/../scripts/virtual-display.sh
+source "$root/scripts/virtual-display.sh"
 
 # ---- the desk, driven through its window ----------------------------------------------------
 desk_title='^ZRV-1200 Lighting Desk$'

@@ -57,7 +57,7 @@ kill -TERM "$hog"; wait "$hog" 2>/dev/null || true
 # ---- 2. step timing with and without OLA ----------------------------------------------------
 # The same protocol as bench/run.sh's step timing (step_run), 4 s per level: the keypad is clicked with
 # xdotool on a virtual display and the periods come from the trace.
-start_virtual_display
+start_virtual_display "$work/xvfb.log"
 # One row: steps, median error, p99 and max deviation over all levels.
 step_row() { # label, title
     local f=$work/steps-$1.periods err dev

@@ -42,7 +42,7 @@ follow=${ZRV_FOLLOW:-$bin/zrvfollow}
 bench_scratch bench
 out=$work/sections
 mkdir -p "$out" "$work/tracks"
-start_virtual_display
+start_virtual_display "$work/xvfb.log"
 
 # ---- the desk, driven through its window (common.sh), and vishost's -------------------------
 host_pid=""

@@ -21,14 +21,11 @@ wait_for() {
     fail "timed out waiting for $what"
 }
 
-# -noreset: without it the server resets when its last client leaves and refuses the next.
+# shellcheck source=SCRIPTDIR/../../scripts/virtual-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/virtual-display.sh"
+
 start_private_display() {
     export XDG_RUNTIME_DIR=$work/run
     mkdir -m 700 "$XDG_RUNTIME_DIR"
-    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-    exec {displayfd}<> <(:)
-    Xvfb -noreset -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
-    export DISPLAY=:$display
+    start_virtual_display "$work/xvfb.log"
 }
