@@ -37,7 +37,9 @@ before=$(lines "$trace")
 "$zrvfollow" "$work/kicks.wav" >"$work/follow.out" 2>"$work/follow.err" || fail "zrvfollow failed"
 sleep 0.3
 steps=$(($(lines "$trace") - before))
-if [ "$steps" -lt 15 ] || [ "$steps" -gt 16 ]; then fail "$steps steps for 16 kicks"; fi
+# Locked on the steady kicks, the follower fires the kick it expects next ahead of it, so the
+# beat due just as the track ends may step once more.
+if [ "$steps" -lt 15 ] || [ "$steps" -gt 17 ]; then fail "$steps steps for 16 kicks"; fi
 # One step per kick: the steps are half a second apart.
 tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 440 || gap > 560) bad = bad " " gap } { prev = $1 }
     END { if (bad) { print "steps not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven steps"
