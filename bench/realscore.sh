@@ -92,16 +92,21 @@ echo "threshold (of ${thresholds[*]}) with the best mean F from $from s over the
 echo "(\"aubioonset-best\", here -t ${best:-n/a}); \`aubiotrack\` at its defaults. F, precision and"
 echo "recall with +/- 70 ms, each true kick and each detection counted once; \"from $from s\" scores"
 echo "the kicks from $from s on and the detections from $from s - 70 ms on."
+# table_head LEAD RULE SUFFIX: a table's head, the lead columns then one column per road.
+table_head() {
+    printf '%s' "$1"
+    for r in "${roads[@]}"; do printf ' %s%s |' "$r" "$3"; done
+    echo
+    printf '%s' "$2"
+    for _ in "${roads[@]}"; do printf -- '---|'; done
+    echo
+}
+
 echo "Goal for zrvfollow: mean F from $from s at least 0.85 and ahead of aubioonset-best on every track."
 echo
 echo "### F-measure per track (whole track / from $from s)"
 echo
-printf '| track | BPM | kicks |'
-for r in "${roads[@]}"; do printf ' %s |' "$r"; done
-echo
-printf '|---|---|---|'
-for _ in "${roads[@]}"; do printf -- '---|'; done
-echo
+table_head '| track | BPM | kicks |' '|---|---|---|' ''
 while read -r name bpm _ _; do
     printf '| %s | %s | %s |' "$name" "$bpm" "$(wc -l <"$set_dir/$name.kicks")"
     for r in "${roads[@]}"; do
@@ -121,12 +126,7 @@ echo "Lag: from each true kick to the nearest detection within 70 ms, in the fil
 echo "plug-in road: when the frame that steps runs, 25 ms frames from the file's start; aubio reports"
 echo "onset times with its own delay taken off, so its lag is not what it would add live)."
 echo
-printf '| track |'
-for r in "${roads[@]}"; do printf ' %s P / R / lag |' "$r"; done
-echo
-printf '|---|'
-for _ in "${roads[@]}"; do printf -- '---|'; done
-echo
+table_head '| track |' '|---|' ' P / R / lag'
 while read -r name _ _ _; do
     printf '| %s |' "$name"
     for r in "${roads[@]}"; do
