@@ -58,7 +58,9 @@ bool KickFollower::decide() {
     const auto confirm = static_cast<std::int64_t>(settings_.confirmSeconds * rate_);
     if (expected_ >= 0 && frames_ > expected_ + confirm)
         expected_ = -1; // no kick came: the pattern forgets it
-    const auto due = settings_.predict && apart && tempo_.locked()
+    // Nothing is predicted into silence: a paused player or a stopped band.
+    const bool audible = hop.levelDb > settings_.minLevelDb;
+    const auto due = settings_.predict && apart && audible && tempo_.locked()
                          ? pattern_.due(frames_ + lead, period)
                          : std::int64_t{-1};
     if (due >= 0 && frames_ + lead >= due) {
@@ -68,8 +70,8 @@ bool KickFollower::decide() {
         return true;
     }
 
-    const bool onset = rise > threshold && hop.levelDb > settings_.minLevelDb &&
-                       hop.levelDb > loudest_ - settings_.loudnessGateDb;
+    const bool onset =
+        rise > threshold && audible && hop.levelDb > loudest_ - settings_.loudnessGateDb;
     if (!onset)
         return false;
     const double shape = classifier_.score(
