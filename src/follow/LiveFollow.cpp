@@ -1,32 +1,59 @@
 #include "LiveFollow.h"
 
+#include <algorithm>
+
 namespace zrv {
 
 namespace {
-// About 90 ms at 44.1 kHz: a poll may come that late and still lose nothing.
-constexpr std::size_t kWindowFrames = 4096;
+// After a stall longer than this (a suspended machine, a stopped debugger) only the newest
+// part is taken in: the follower need not catch up on what nobody will see lit.
+constexpr double kMostCatchUpSeconds = 1.0;
 } // namespace
 
 LiveFollow::LiveFollow(const AudioFeed& feed, BeatSender& sender)
-    : feed_(feed), sender_(sender), follower_(std::make_unique<KickFollower>(feed.sampleRate())),
-      aligner_(kWindowFrames), window_(kWindowFrames) {}
+    : feed_(feed), sender_(sender), follower_(std::make_unique<KickFollower>(feed.sampleRate())) {}
 
 int LiveFollow::poll(MonoTime now) {
     // A track at another rate starts the follower afresh.
-    if (feed_.sampleRate() != follower_->sampleRate())
+    if (feed_.sampleRate() != follower_->sampleRate()) {
         follower_ = std::make_unique<KickFollower>(feed_.sampleRate());
+        heardEnd_ = -1;
+    }
+    const int rate = follower_->sampleRate();
+    const auto mostFrames = static_cast<std::int64_t>(kMostCatchUpSeconds * rate);
     const Micros elapsed = last_ == MonoTime{} ? Micros::zero() : now - last_;
     last_ = now;
-    const auto expected = static_cast<std::size_t>(
-        std::chrono::duration<double>(elapsed).count() * follower_->sampleRate() + 0.5);
-    feed_.copyHeard(window_);
-    const auto fresh = aligner_.next(window_, expected);
-    int posted = 0;
-    for ([[maybe_unused]] const auto frame : follower_->push(fresh)) {
-        sender_.postBeat({});
-        ++posted;
+    posted_ = 0;
+
+    const auto end = feed_.heardEnd();
+    if (!end) {
+        // Nothing audible: time still passes for the follower, as silence, so that a
+        // pattern it was following is forgotten rather than picked up on resuming.
+        const auto frames = std::min<std::int64_t>(
+            mostFrames,
+            static_cast<std::int64_t>(std::chrono::duration<double>(elapsed).count() * rate + 0.5));
+        fresh_.assign(static_cast<std::size_t>(frames), 0.0f);
+        push(fresh_);
+        return posted_;
     }
-    return posted;
+    if (heardEnd_ < 0 || heardEnd_ - *end > mostFrames)
+        heardEnd_ = *end; // the first look, or the feed started over: from now on
+    else if (*end - heardEnd_ > mostFrames)
+        heardEnd_ = *end - mostFrames;
+    if (*end > heardEnd_) {
+        fresh_.resize(static_cast<std::size_t>(*end - heardEnd_));
+        feed_.copyEndingAt(*end, fresh_);
+        heardEnd_ = *end;
+        push(fresh_);
+    }
+    return posted_;
+}
+
+void LiveFollow::push(std::span<const float> samples) {
+    for ([[maybe_unused]] const auto frame : follower_->push(samples)) {
+        sender_.postBeat({});
+        ++posted_;
+    }
 }
 
 } // namespace zrv

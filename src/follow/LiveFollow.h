@@ -1,19 +1,20 @@
 #pragma once
 
 #include "KickFollower.h"
-#include "SampleAligner.h"
 
 #include <AudioFeed.h>
 #include <BeatSender.h>
 #include <MonotonicTime.h>
 
-#include <functional>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace zrv {
 
 // Feeds what is being heard to the follower as it arrives and posts every kick it fires to
-// the desk at once. The caller paces it by calling poll() every couple of milliseconds.
+// the desk at once. The caller paces it by calling poll() every couple of milliseconds; a
+// late poll takes everything heard since the last one, each sample once.
 class LiveFollow {
 public:
     LiveFollow(const AudioFeed& feed, BeatSender& sender);
@@ -23,12 +24,15 @@ public:
     const KickFollower& follower() const { return *follower_; }
 
 private:
+    void push(std::span<const float> samples);
+
     const AudioFeed& feed_;
     BeatSender& sender_;
     std::unique_ptr<KickFollower> follower_;
-    SampleAligner aligner_;
-    std::vector<float> window_;
+    std::vector<float> fresh_;
+    std::int64_t heardEnd_ = -1; // the end of what was taken in, in the feed's numbering
     MonoTime last_{};
+    int posted_ = 0;
 };
 
 } // namespace zrv

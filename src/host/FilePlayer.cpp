@@ -172,16 +172,9 @@ std::size_t FilePlayer::trackIndex() const {
     return playlist_.index();
 }
 
-void FilePlayer::copyHeard(std::span<float> out) const {
-    std::optional<std::int64_t> heard;
-    {
-        const std::lock_guard lock(mutex_);
-        heard = clock_.heardFrame(monotonicNow());
-    }
-    if (heard)
-        ring_.copyEndingAt(*heard, out);
-    else
-        std::fill(out.begin(), out.end(), 0.0f);
+std::optional<std::int64_t> FilePlayer::heardEnd() const {
+    const std::lock_guard lock(mutex_);
+    return clock_.heardFrame(monotonicNow());
 }
 
 void FilePlayer::fallBackToSilence(const std::string& reason) {

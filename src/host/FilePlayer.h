@@ -50,7 +50,10 @@ public:
     // AudioFeed
     int sampleRate() const override { return sampleRate_; }
     int channels() const override { return channels_; }
-    void copyHeard(std::span<float> out) const override;
+    std::optional<std::int64_t> heardEnd() const override;
+    void copyEndingAt(std::int64_t endFrame, std::span<float> out) const override {
+        ring_.copyEndingAt(endFrame, out);
+    }
 
     std::size_t trackIndex() const;
     // Frames played since the start, for tests and diagnostics.

@@ -43,7 +43,10 @@ public:
 
     int sampleRate() const override { return kSampleRate; }
     int channels() const override { return kChannels; }
-    void copyHeard(std::span<float> out) const override { ring_.copyNewest(out); }
+    std::optional<std::int64_t> heardEnd() const override { return ring_.totalFrames(); }
+    void copyEndingAt(std::int64_t endFrame, std::span<float> out) const override {
+        ring_.copyEndingAt(endFrame, out);
+    }
     // The latency last measured from the source to our buffer.
     std::int64_t latencyUs() const { return latencyUs_; }
 

@@ -21,7 +21,8 @@ class ToneFeed final : public AudioFeed {
 public:
     int sampleRate() const override { return 48000; }
     int channels() const override { return 2; }
-    void copyHeard(std::span<float> out) const override {
+    std::optional<std::int64_t> heardEnd() const override { return 0; }
+    void copyEndingAt(std::int64_t, std::span<float> out) const override {
         for (std::size_t n = 0; n < out.size(); ++n)
             out[n] = static_cast<float>(
                 0.5 * std::sin(2.0 * std::numbers::pi * 11.0 * static_cast<double>(n) / 1152.0));
