@@ -58,9 +58,13 @@ bool KickFollower::decide() {
     const auto confirm = static_cast<std::int64_t>(settings_.confirmSeconds * rate_);
     if (expected_ >= 0 && frames_ > expected_ + confirm)
         expected_ = -1; // no kick came: the pattern forgets it
-    // Nothing is predicted into silence: a paused player or a stopped band.
     const bool audible = hop.levelDb > settings_.minLevelDb;
-    const auto due = settings_.predict && apart && audible && tempo_.locked()
+    if (audible)
+        lastAudible_ = frames_;
+    // Nothing is predicted into silence (a paused player, a stopped band); the silence
+    // between the kicks of a sparse track is shorter than a beat.
+    const bool playing = lastAudible_ >= 0 && frames_ - lastAudible_ <= period;
+    const auto due = settings_.predict && apart && playing && tempo_.locked()
                          ? pattern_.due(frames_ + lead, period)
                          : std::int64_t{-1};
     if (due >= 0 && frames_ + lead >= due) {
