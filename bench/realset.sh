@@ -1,30 +1,40 @@
 #!/usr/bin/env bash
 # Builds the real-music set: General MIDI songs shipped in Debian's game packages, rendered
-# with fluidsynth and the FluidR3 sound font, with the bass-drum hits of the drum channel as
+# with fluidsynth and a General MIDI sound font, with the bass-drum hits of the drum channel as
 # the true beat times.
-#   bench/realset.sh [--held-out] OUTDIR [MIDI_KICKS]
+#   bench/realset.sh [--held-out | --training] [--font SF2] OUTDIR [MIDI_KICKS]
 # --held-out renders other songs of the same packages instead, to check that what was tuned on
-# the set holds on music it was not tuned on.
+# the set holds on music it was not tuned on. --training renders the rest of the packages'
+# songs (in neither set), to fit a kick model on songs it is not scored on; --font renders
+# with another General MIDI sound font than FluidR3, so such a model hears more drum kits.
 # OUTDIR gets NAME.wav (44.1 kHz mono 16-bit, first SECONDS of the song, peak at -1 dBFS),
 # NAME.kicks (true kick times in seconds, one per line), tracks.txt ("NAME BPM SECONDS
 # SOURCE" per track, BPM = the file's first tempo) and README.
 set -euo pipefail
-held_out=false
-if [ "${1:-}" = --held-out ]; then
-    held_out=true
+set_name=scored
+font=/usr/share/sounds/sf2/FluidR3_GM.sf2
+while [ $# -gt 0 ]; do
+    case $1 in
+    --held-out) set_name=held-out ;;
+    --training) set_name=training ;;
+    --font)
+        font=${2:?usage: bench/realset.sh [--held-out | --training] [--font SF2] OUTDIR [MIDI_KICKS]}
+        shift
+        ;;
+    *) break ;;
+    esac
     shift
-fi
+done
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-out=${1:?usage: bench/realset.sh [--held-out] OUTDIR [MIDI_KICKS]}
+out=${1:?usage: bench/realset.sh [--held-out | --training] [--font SF2] OUTDIR [MIDI_KICKS]}
 midi_kicks=${2:-${ZRV_BENCH_BUILD:-$root/build-bench}/bin/midi_kicks}
 seconds=80
-font=/usr/share/sounds/sf2/FluidR3_GM.sf2
 openmsx=/usr/share/games/openttd/baseset/openmsx
 blupi=/usr/share/planetblupi/music
 
 # Chosen for a kick in most bars, and a spread of tempi (80-200 BPM) and styles.
-songs=(
+scored=(
     "$openmsx/be_sharp_bw_redfarn.mid"
     "$openmsx/boogi_marabi_redfarn.mid"
     "$openmsx/busy_schedule.mid"
@@ -38,18 +48,29 @@ songs=(
     "$blupi/music004.mid"
     "$blupi/music007.mid"
 )
-if $held_out; then
-    songs=(
-        "$openmsx/city_blues_redfarn.mid"
-        "$openmsx/keep_on_rolling.mid"
-        "$openmsx/run_for_your_life.mid"
-        "$openmsx/slow_neasy_redfarn.mid"
-        "$openmsx/the_fast_route.mid"
-        "$openmsx/ttsong_iii_imuh3.mid"
-        "$openmsx/tttheme2.mid"
-        "$blupi/music005.mid"
-    )
-fi
+held_out=(
+    "$openmsx/city_blues_redfarn.mid"
+    "$openmsx/keep_on_rolling.mid"
+    "$openmsx/run_for_your_life.mid"
+    "$openmsx/slow_neasy_redfarn.mid"
+    "$openmsx/the_fast_route.mid"
+    "$openmsx/ttsong_iii_imuh3.mid"
+    "$openmsx/tttheme2.mid"
+    "$blupi/music005.mid"
+)
+case $set_name in
+scored) songs=("${scored[@]}") ;;
+held-out) songs=("${held_out[@]}") ;;
+training)
+    songs=()
+    for song in "$openmsx"/*.mid "$blupi"/*.mid; do
+        case " ${scored[*]} ${held_out[*]} " in
+        *" $song "*) ;;
+        *) songs+=("$song") ;;
+        esac
+    done
+    ;;
+esac
 
 for f in "$font" "${songs[@]}"; do
     if [ ! -f "$f" ]; then
@@ -82,7 +103,7 @@ cat >"$out/README" <<README
 Real-music set for the beat benchmarks, written by bench/realset.sh on $(date -u '+%Y-%m-%d %H:%M UTC').
 
 Songs: General MIDI files from Debian packages (openttd-openmsx, planetblupi-music-midi),
-rendered with fluidsynth and the FluidR3_GM sound font (fluid-soundfont-gm) at 44.1 kHz,
+rendered with fluidsynth and the sound font $(basename "$font") at 44.1 kHz,
 mixed to mono, cut to the first $seconds s, peak normalised to -1 dBFS.
 
 Per track NAME:
@@ -92,6 +113,6 @@ Per track NAME:
               per line
 tracks.txt: one line per track, "NAME BPM SECONDS PACKAGE"; BPM is the MIDI file's first tempo
 (what a user would set as the desired tempo), SECONDS the WAV's length.
-Regenerate: bench/realset.sh OUTDIR (after scripts/install-deps.sh --bench and building midi_kicks).
+Regenerate: bench/realset.sh [--held-out | --training] [--font SF2] OUTDIR (after scripts/install-deps.sh --bench and building midi_kicks).
 README
 echo "realset: $(wc -l <"$out/tracks.txt") tracks in $out"

@@ -25,8 +25,10 @@ case "${1:-}" in
     packages+=(aubio-tools sox stress-ng iproute2
         # real-time scheduling of the step timer, which with-rtkit.sh starts where none runs
         rtkit polkitd
-        # the real-music set: MIDI songs of games, a General MIDI synthesizer and sound font
-        fluidsynth fluid-soundfont-gm openttd-openmsx planetblupi-music-midi)
+        # the real-music set: MIDI songs of games, a General MIDI synthesizer and sound font,
+        # and two more drum kits for rendering the training songs (realset.sh --font)
+        fluidsynth fluid-soundfont-gm openttd-openmsx planetblupi-music-midi
+        timgm6mb-soundfont musescore-general-soundfont-small)
     ;;
 --package) packages+=(dpkg-dev lintian) ;;
 esac
