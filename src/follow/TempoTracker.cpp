@@ -1,5 +1,6 @@
 #include "TempoTracker.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zrv {
@@ -44,30 +45,44 @@ void TempoTracker::estimate() {
     // back, a gap of one period counting most, so half the tempo does not win by default.
     double bestBpm = 0.0;
     double bestScore = 0.0;
-    std::size_t bestVotes = 0;
     for (double bpm = kFastestBpm; bpm >= kSlowestBpm; bpm -= kStepBpm) {
         const double period = 60.0 / bpm;
-        std::size_t votes = 0;
         double score = 0.0;
         for (std::size_t i = 1; i < beats_.size(); ++i) {
             const double gap = static_cast<double>(beats_[i] - beats_[i - 1]) / rate_;
             const double multiple = std::round(gap / period);
             const double miss = std::abs(gap - multiple * period);
             if (multiple >= 1 && multiple <= kLargestMultiple && miss < kToleranceSeconds) {
-                ++votes;
                 // The closer the better, so the grid that fits best wins among near ones.
                 score += (1.0 - miss / kToleranceSeconds) / multiple;
             }
         }
         if (score > bestScore) {
             bestScore = score;
-            bestVotes = votes;
             bestBpm = bpm;
         }
     }
     bpm_ = bestBpm;
-    locked_ =
-        static_cast<double>(bestVotes) >= kLockedShare * static_cast<double>(beats_.size() - 1);
+    locked_ = bestBpm > 0.0 && static_cast<double>(onGrid(60.0 / bestBpm)) >=
+                                   kLockedShare * static_cast<double>(beats_.size());
+}
+
+std::size_t TempoTracker::onGrid(double periodSeconds) const {
+    // The most kicks that one grid of this period holds, whatever its phase: a stray kick
+    // off the grid counts once against it, not twice as the two gaps it breaks would.
+    std::size_t best = 0;
+    for (const auto anchor : beats_) {
+        std::size_t on = 0;
+        for (const auto frame : beats_) {
+            const double offset = static_cast<double>(frame - anchor) / rate_;
+            const double miss =
+                std::abs(offset - std::round(offset / periodSeconds) * periodSeconds);
+            if (miss < kToleranceSeconds)
+                ++on;
+        }
+        best = std::max(best, on);
+    }
+    return best;
 }
 
 } // namespace zrv

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
 namespace zrv {
 
 // The tempo of the kicks heard lately, for the kick pattern and the status line: the period that
-// the most pairs of recent kicks are whole multiples of. Locked when most recent kicks fall on that
-// grid.
+// the most pairs of recent kicks are whole multiples of. Locked when most recent kicks fall on one
+// grid of that period; a stray kick between them does not unlock it.
 class TempoTracker {
 public:
     explicit TempoTracker(int sampleRate);
@@ -21,6 +22,7 @@ public:
 
 private:
     void estimate();
+    std::size_t onGrid(double periodSeconds) const;
 
     const int rate_;
     std::deque<std::int64_t> beats_;
