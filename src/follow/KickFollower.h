@@ -79,10 +79,10 @@ private:
     std::int64_t frames_ = 0;
     std::int64_t beats_ = 0;
     std::int64_t lastBeat_ = -1;
-    std::int64_t lastHeard_ = -1; // the last kick detected (not predicted)
+    std::int64_t lastHeard_ = -1;   // the last kick detected (not predicted)
     std::int64_t lastAudible_ = -1; // the last hop with the low band above the silence level
-    std::int64_t expected_ = -1;  // where a kick fired on the pattern should be detected
-    double loudest_ = -200.0;     // dB, held and slowly falling
+    std::int64_t expected_ = -1;    // where a kick fired on the pattern should be detected
+    double loudest_ = -200.0;       // dB, held and slowly falling
     const std::int64_t minGapFrames_;
 };
 
