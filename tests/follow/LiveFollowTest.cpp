@@ -53,6 +53,32 @@ int beatsOfWholeTrack(const std::vector<float>& audio) {
     return static_cast<int>(follower.push(audio).size());
 }
 
+// A follower listening to a kick track at 120 BPM that the test plays on.
+struct Listening {
+    explicit Listening(double seconds)
+        : audio(kickTrack(seconds, 120.0)), feed(audio), live(feed, sender) {
+        live.poll(now); // the first look starts at the track's start
+    }
+    // Hears the track on up to `upTo` in jumps of `step` frames, with a poll after each
+    // `every`; returns the beats posted.
+    int play(std::int64_t upTo, std::int64_t step, Micros every) {
+        int posted = 0;
+        for (std::int64_t heard = feed.heardEnd().value_or(0); heard < upTo;) {
+            heard = std::min(heard + step, upTo);
+            feed.hearUpTo(heard);
+            now += every;
+            posted += live.poll(now);
+        }
+        return posted;
+    }
+
+    std::vector<float> audio;
+    TrackFeed feed;
+    CountingSender sender;
+    LiveFollow live;
+    MonoTime now{};
+};
+
 // Polls come every pollMs but the track is heard in jumps of hearMs (a loaded machine's
 // late polls, a sound server's large fragments): every sample is taken in once, so the
 // beats are those of the whole track.
@@ -63,23 +89,13 @@ struct Pacing {
 class LiveFollowPacingTest : public ::testing::TestWithParam<Pacing> {};
 
 TEST_P(LiveFollowPacingTest, TakesEverySampleOnceHoweverLateThePolls) {
-    const auto audio = kickTrack(10.0, 120.0);
-    TrackFeed feed(audio);
-    CountingSender sender;
-    LiveFollow live(feed, sender);
-    MonoTime now{};
-    live.poll(now); // the first look starts at the track's start
-    const auto step = frameAt(GetParam().hearMs / 1000.0);
-    int posted = 0;
-    for (std::int64_t heard = 0; heard < std::ssize(audio);) {
-        heard = std::min<std::int64_t>(heard + step, std::ssize(audio));
-        feed.hearUpTo(heard);
-        now += std::chrono::milliseconds(GetParam().pollMs);
-        posted += live.poll(now);
-    }
-    EXPECT_EQ(live.follower().framesPushed(), std::ssize(audio));
-    EXPECT_EQ(posted, beatsOfWholeTrack(audio));
-    EXPECT_EQ(sender.beats, posted);
+    Listening listening(10.0);
+    const auto length = std::ssize(listening.audio);
+    const int posted = listening.play(length, frameAt(GetParam().hearMs / 1000.0),
+                                      std::chrono::milliseconds(GetParam().pollMs));
+    EXPECT_EQ(listening.live.follower().framesPushed(), length);
+    EXPECT_EQ(posted, beatsOfWholeTrack(listening.audio));
+    EXPECT_EQ(listening.sender.beats, posted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pacings, LiveFollowPacingTest,
@@ -91,55 +107,36 @@ INSTANTIATE_TEST_SUITE_P(Pacings, LiveFollowPacingTest,
                          });
 
 TEST(LiveFollowTest, APollWithNothingNewTakesNothing) {
-    const auto audio = kickTrack(2.0, 120.0);
-    TrackFeed feed(audio);
-    CountingSender sender;
-    LiveFollow live(feed, sender);
-    live.poll(MonoTime{} + 1ms);
-    feed.hearUpTo(frameAt(1.0));
-    live.poll(MonoTime{} + 2ms);
+    Listening listening(2.0);
+    listening.play(frameAt(1.0), frameAt(1.0), 1ms);
     // The player's clock may step back a little; nothing is taken twice.
-    feed.hearUpTo(frameAt(0.99));
-    live.poll(MonoTime{} + 3ms);
-    feed.hearUpTo(frameAt(1.0));
-    live.poll(MonoTime{} + 4ms);
-    EXPECT_EQ(live.follower().framesPushed(), frameAt(1.0));
+    listening.feed.hearUpTo(frameAt(0.99));
+    listening.live.poll(listening.now + 1ms);
+    listening.feed.hearUpTo(frameAt(1.0));
+    listening.live.poll(listening.now + 2ms);
+    EXPECT_EQ(listening.live.follower().framesPushed(), frameAt(1.0));
 }
 
 TEST(LiveFollowTest, WhileNothingIsAudibleTimePassesAsSilence) {
-    const auto audio = kickTrack(6.0, 120.0);
-    TrackFeed feed(audio);
-    CountingSender sender;
-    LiveFollow live(feed, sender);
-    MonoTime now{};
-    live.poll(now);
-    for (std::int64_t heard = 0; heard < frameAt(5.0); heard += frameAt(0.005)) {
-        feed.hearUpTo(heard);
-        now += 5ms;
-        live.poll(now);
-    }
+    Listening listening(6.0);
+    listening.play(frameAt(5.0), frameAt(0.005), 5ms);
     // Paused on a steady pattern: no predicted kick fires into the pause.
-    feed.hearUpTo(std::nullopt);
-    const int before = sender.beats;
-    const auto pushed = live.follower().framesPushed();
+    listening.feed.hearUpTo(std::nullopt);
+    const int before = listening.sender.beats;
+    const auto pushed = listening.live.follower().framesPushed();
     for (int i = 0; i < 400; ++i) {
-        now += 5ms;
-        live.poll(now);
+        listening.now += 5ms;
+        listening.live.poll(listening.now);
     }
-    EXPECT_EQ(sender.beats, before);
-    EXPECT_NEAR(static_cast<double>(live.follower().framesPushed() - pushed),
+    EXPECT_EQ(listening.sender.beats, before);
+    EXPECT_NEAR(static_cast<double>(listening.live.follower().framesPushed() - pushed),
                 static_cast<double>(frameAt(2.0)), 400.0);
 }
 
 TEST(LiveFollowTest, AfterAStallOnlyTheNewestSecondIsTakenIn) {
-    const auto audio = kickTrack(10.0, 120.0);
-    TrackFeed feed(audio);
-    CountingSender sender;
-    LiveFollow live(feed, sender);
-    live.poll(MonoTime{});
-    feed.hearUpTo(frameAt(8.0));
-    live.poll(MonoTime{} + 8s);
-    EXPECT_EQ(live.follower().framesPushed(), frameAt(1.0));
+    Listening listening(10.0);
+    listening.play(frameAt(8.0), frameAt(8.0), 8s);
+    EXPECT_EQ(listening.live.follower().framesPushed(), frameAt(1.0));
 }
 
 } // namespace
