@@ -23,7 +23,6 @@ int LiveFollow::poll(MonoTime now) {
     const auto mostFrames = static_cast<std::int64_t>(kMostCatchUpSeconds * rate);
     const Micros elapsed = last_ == MonoTime{} ? Micros::zero() : now - last_;
     last_ = now;
-    posted_ = 0;
 
     const auto end = feed_.heardEnd();
     if (!end) {
@@ -33,27 +32,27 @@ int LiveFollow::poll(MonoTime now) {
             mostFrames,
             static_cast<std::int64_t>(std::chrono::duration<double>(elapsed).count() * rate + 0.5));
         fresh_.assign(static_cast<std::size_t>(frames), 0.0f);
-        push(fresh_);
-        return posted_;
+        return push(fresh_);
     }
     if (heardEnd_ < 0 || heardEnd_ - *end > mostFrames)
         heardEnd_ = *end; // the first look, or the feed started over: from now on
     else if (*end - heardEnd_ > mostFrames)
         heardEnd_ = *end - mostFrames;
-    if (*end > heardEnd_) {
-        fresh_.resize(static_cast<std::size_t>(*end - heardEnd_));
-        feed_.copyEndingAt(*end, fresh_);
-        heardEnd_ = *end;
-        push(fresh_);
-    }
-    return posted_;
+    if (*end <= heardEnd_)
+        return 0;
+    fresh_.resize(static_cast<std::size_t>(*end - heardEnd_));
+    feed_.copyEndingAt(*end, fresh_);
+    heardEnd_ = *end;
+    return push(fresh_);
 }
 
-void LiveFollow::push(std::span<const float> samples) {
+int LiveFollow::push(std::span<const float> samples) {
+    int posted = 0;
     for ([[maybe_unused]] const auto frame : follower_->push(samples)) {
         sender_.postBeat({});
-        ++posted_;
+        ++posted;
     }
+    return posted;
 }
 
 } // namespace zrv

@@ -24,7 +24,8 @@ public:
     const KickFollower& follower() const { return *follower_; }
 
 private:
-    void push(std::span<const float> samples);
+    // Returns how many beats were posted.
+    int push(std::span<const float> samples);
 
     const AudioFeed& feed_;
     BeatSender& sender_;
@@ -32,7 +33,6 @@ private:
     std::vector<float> fresh_;
     std::int64_t heardEnd_ = -1; // the end of what was taken in, in the feed's numbering
     MonoTime last_{};
-    int posted_ = 0;
 };
 
 } // namespace zrv
