@@ -25,15 +25,6 @@ std::int64_t RingBuffer::totalFrames() const {
 
 void RingBuffer::copyEndingAt(std::int64_t endFrame, std::span<float> out) const {
     const std::lock_guard lock(mutex_);
-    copyLocked(endFrame, out);
-}
-
-void RingBuffer::copyNewest(std::span<float> out) const {
-    const std::lock_guard lock(mutex_);
-    copyLocked(total_, out);
-}
-
-void RingBuffer::copyLocked(std::int64_t endFrame, std::span<float> out) const {
     const auto capacity = static_cast<std::int64_t>(samples_.size());
     const std::int64_t oldest = std::max<std::int64_t>(0, total_ - capacity);
     std::int64_t frame = endFrame - static_cast<std::int64_t>(out.size());

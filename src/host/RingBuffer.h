@@ -21,11 +21,8 @@ public:
     // Fills out with the samples just before endFrame; frames that were never appended
     // or have already been overwritten read as silence.
     void copyEndingAt(std::int64_t endFrame, std::span<float> out) const;
-    void copyNewest(std::span<float> out) const;
 
 private:
-    void copyLocked(std::int64_t endFrame, std::span<float> out) const;
-
     mutable std::mutex mutex_;
     std::vector<float> samples_;
     std::int64_t total_ = 0;

@@ -11,7 +11,7 @@ TEST(RingBufferTest, CopiesTheWindowEndingAtAFrameWithSilenceWhereNothingIs) {
     ring.append(std::vector<float>{1, 2, 3, 4, 5});
     std::vector<float> out(4);
 
-    ring.copyNewest(out);
+    ring.copyEndingAt(ring.totalFrames(), out);
     EXPECT_EQ(out, (std::vector<float>{2, 3, 4, 5}));
     ring.copyEndingAt(3, out); // one frame before the first ever written
     EXPECT_EQ(out, (std::vector<float>{0, 1, 2, 3}));
@@ -24,7 +24,7 @@ TEST(RingBufferTest, OverwrittenFramesReadAsSilenceAfterWrapping) {
     ring.append(std::vector<float>{1, 2, 3, 4, 5, 6});
     EXPECT_EQ(ring.totalFrames(), 6);
     std::vector<float> out(5);
-    ring.copyNewest(out);
+    ring.copyEndingAt(ring.totalFrames(), out);
     EXPECT_EQ(out, (std::vector<float>{0, 3, 4, 5, 6}));
 }
 
