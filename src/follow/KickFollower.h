@@ -45,7 +45,7 @@ public:
         double predictLeadSeconds = 0.015; // how far ahead of its detection a due kick fires
         double confirmSeconds = 0.04;      // an onset this close to a predicted kick confirms it
         double loudnessFallDbPerS = 3.0;
-        double minGapSeconds = 0.12;
+        double minGapSeconds = 0.10;
     };
 
     explicit KickFollower(int sampleRate) : KickFollower(sampleRate, Settings{}) {}
