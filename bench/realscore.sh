@@ -4,6 +4,8 @@
 # REALSET is what bench/realset.sh wrote; BIN_DIR holds detect_beats and beat_score;
 # ZRVFOLLOW, when given and executable, is scored through `zrvfollow --detect`.
 # ZRV_REALSCORE_ROADS limits the roads (names as in the tables), for quick tuning runs.
+# ZRV_REALSCORE_BRIEF=TITLE prints only the F table under that title (the same songs
+# rendered with another sound font, say).
 set -euo pipefail
 set_dir=${1:?usage: bench/realscore.sh REALSET BIN_DIR WORK_DIR [ZRVFOLLOW]}
 bin=${2:?}
@@ -78,6 +80,43 @@ while read -r name bpm _ package; do
 done <"$set_dir/tracks.txt" >"$work/rows"
 
 n_tracks=$(wc -l <"$set_dir/tracks.txt")
+# table_head LEAD RULE SUFFIX: a table's head, the lead columns then one column per road.
+table_head() {
+    printf '%s' "$1"
+    for r in "${roads[@]}"; do printf ' %s%s |' "$r" "$3"; done
+    echo
+    printf '%s' "$2"
+    for _ in "${roads[@]}"; do printf -- '---|'; done
+    echo
+}
+# f_table: F per track, whole track / from $from s, one column per road, and the mean.
+f_table() {
+    table_head '| track | BPM | kicks |' '|---|---|---|' ''
+    while read -r name bpm _ _; do
+        printf '| %s | %s | %s |' "$name" "$bpm" "$(wc -l <"$set_dir/$name.kicks")"
+        for r in "${roads[@]}"; do
+            awk -v n="$name" -v r="$r" '$1 == n && $4 == r { printf " %.2f / %.2f |", $5, $8 }' "$work/rows"
+        done
+        echo
+    done <"$set_dir/tracks.txt"
+    printf '| **mean** | | |'
+    for r in "${roads[@]}"; do
+        awk -v r="$r" '$4 == r { a += $5; b += $8; n++ } END { printf " **%.3f / %.3f** |", a / n, b / n }' "$work/rows"
+    done
+    echo
+    echo
+    if has_road zrvfollow && has_road aubioonset-best; then
+        awk '$4 == "zrvfollow" { z[$1] = $8 } $4 == "aubioonset-best" { a[$1] = $8 }
+            END { for (n in z) { t++; if (z[n] > a[n]) w++ }
+                  printf "zrvfollow is ahead of aubioonset-best (F from 5 s) on %d of the %d tracks.\n\n", w, t }' "$work/rows"
+    fi
+}
+if [ -n "${ZRV_REALSCORE_BRIEF:-}" ]; then
+    echo "#### $ZRV_REALSCORE_BRIEF (F whole track / from $from s; aubioonset-best here -t ${best:-n/a})"
+    echo
+    f_table
+    exit 0
+fi
 echo "## 6. Kicks in real music"
 echo
 echo "Method: \`bench/realset.sh\` renders $n_tracks General MIDI songs from Debian's game packages"
@@ -92,34 +131,12 @@ echo "threshold (of ${thresholds[*]}) with the best mean F from $from s over the
 echo "(\"aubioonset-best\", here -t ${best:-n/a}); \`aubiotrack\` at its defaults. F, precision and"
 echo "recall with +/- 70 ms, each true kick and each detection counted once; \"from $from s\" scores"
 echo "the kicks from $from s on and the detections from $from s - 70 ms on."
-# table_head LEAD RULE SUFFIX: a table's head, the lead columns then one column per road.
-table_head() {
-    printf '%s' "$1"
-    for r in "${roads[@]}"; do printf ' %s%s |' "$r" "$3"; done
-    echo
-    printf '%s' "$2"
-    for _ in "${roads[@]}"; do printf -- '---|'; done
-    echo
-}
 
 echo "Goal for zrvfollow: mean F from $from s at least 0.85 and ahead of aubioonset-best on every track."
 echo
 echo "### F-measure per track (whole track / from $from s)"
 echo
-table_head '| track | BPM | kicks |' '|---|---|---|' ''
-while read -r name bpm _ _; do
-    printf '| %s | %s | %s |' "$name" "$bpm" "$(wc -l <"$set_dir/$name.kicks")"
-    for r in "${roads[@]}"; do
-        awk -v n="$name" -v r="$r" '$1 == n && $4 == r { printf " %.2f / %.2f |", $5, $8 }' "$work/rows"
-    done
-    echo
-done <"$set_dir/tracks.txt"
-printf '| **mean** | | |'
-for r in "${roads[@]}"; do
-    awk -v r="$r" '$4 == r { a += $5; b += $8; n++ } END { printf " **%.3f / %.3f** |", a / n, b / n }' "$work/rows"
-done
-echo
-echo
+f_table
 echo "### Precision / recall / median lag (ms) per track, from $from s"
 echo
 echo "Lag: from each true kick to the nearest detection within 70 ms, in the file's time (for the"

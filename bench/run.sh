@@ -8,6 +8,8 @@
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/common.sh
 . "$(dirname "$0")/common.sh"
+# The real set is also rendered with these (install-deps --bench installs them).
+other_fonts=(/usr/share/sounds/sf2/TimGM6mb.sf2 /usr/share/sounds/sf3/MuseScore_General_Lite.sf3)
 
 if [ "${1:-}" != "--measure" ]; then
     for section in "$@"; do
@@ -24,6 +26,13 @@ if [ "${1:-}" != "--measure" ]; then
     # The real set is for sections 3 and 6 only.
     if [ ! -f "$realset/tracks.txt" ] && [[ $ZRV_BENCH_SECTIONS =~ [36] ]]; then
         "$here/realset.sh" "$realset" "$build/bin/midi_kicks"
+    fi
+    # Section 6 also scores the same songs through two other sound fonts (other drum kits).
+    if [[ $ZRV_BENCH_SECTIONS =~ 6 ]]; then
+        for font in "${other_fonts[@]}"; do
+            dir=$realset-fonts/$(basename "${font%.*}")
+            [ -f "$dir/tracks.txt" ] || "$here/realset.sh" --font "$font" "$dir" "$build/bin/midi_kicks"
+        done
     fi
     # The sound server, session bus and runtime directory come from the test runner; the
     # system bus with RealtimeKit, where none runs, from with-rtkit.sh.
@@ -432,7 +441,21 @@ fi
 # ---- 6. kicks in real music ----------------------------------------------------------------
 if want 6; then
 log "6. kicks in real music"
-"$here/realscore.sh" "$realset" "$bin" "$work/real" "$follow" >"$out/6.md"
+{
+    "$here/realscore.sh" "$realset" "$bin" "$work/real" "$follow"
+    if [ -n "$follow" ]; then
+        echo "### The same songs through other sound fonts"
+        echo
+        echo "The follower's shape model was fitted on the FluidR3 renders above; here the songs are"
+        echo "rendered by \`bench/realset.sh --font\` with other drum kits and mixes, scored the same way."
+        echo
+        for font in "${other_fonts[@]}"; do
+            name=$(basename "${font%.*}")
+            ZRV_REALSCORE_ROADS="zrvfollow aubioonset-best" ZRV_REALSCORE_BRIEF="$name" \
+                "$here/realscore.sh" "$realset-fonts/$name" "$bin" "$work/real-$name" "$follow"
+        done
+    fi
+} >"$out/6.md"
 fi
 
 # ---- RESULTS.md -----------------------------------------------------------------------------
