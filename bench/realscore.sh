@@ -6,6 +6,8 @@
 # ZRV_REALSCORE_ROADS limits the roads (names as in the tables), for quick tuning runs.
 # ZRV_REALSCORE_BRIEF=TITLE prints only the F table under that title (the same songs
 # rendered with another sound font, say).
+# The awk programs handed to road_cells are for awk to read, not the shell:
+# shellcheck disable=SC2016
 set -euo pipefail
 set_dir=${1:?usage: bench/realscore.sh REALSET BIN_DIR WORK_DIR [ZRVFOLLOW]}
 bin=${2:?}
@@ -89,20 +91,21 @@ table_head() {
     for _ in "${roads[@]}"; do printf -- '---|'; done
     echo
 }
+# road_cells PROGRAM [TRACK]: one table cell per road, PROGRAM an awk program over the
+# rows with n = the track and r = the road.
+road_cells() {
+    for r in "${roads[@]}"; do awk -v n="${2:-}" -v r="$r" "$1" "$work/rows"; done
+}
 # f_table: F per track, whole track / from $from s, one column per road, and the mean.
 f_table() {
     table_head '| track | BPM | kicks |' '|---|---|---|' ''
     while read -r name bpm _ _; do
         printf '| %s | %s | %s |' "$name" "$bpm" "$(wc -l <"$set_dir/$name.kicks")"
-        for r in "${roads[@]}"; do
-            awk -v n="$name" -v r="$r" '$1 == n && $4 == r { printf " %.2f / %.2f |", $5, $8 }' "$work/rows"
-        done
+        road_cells '$1 == n && $4 == r { printf " %.2f / %.2f |", $5, $8 }' "$name"
         echo
     done <"$set_dir/tracks.txt"
     printf '| **mean** | | |'
-    for r in "${roads[@]}"; do
-        awk -v r="$r" '$4 == r { a += $5; b += $8; n++ } END { printf " **%.3f / %.3f** |", a / n, b / n }' "$work/rows"
-    done
+    road_cells '$4 == r { a += $5; b += $8; k++ } END { printf " **%.3f / %.3f** |", a / k, b / k }'
     echo
     echo
     if has_road zrvfollow && has_road aubioonset-best; then
@@ -146,21 +149,15 @@ echo
 table_head '| track |' '|---|' ' P / R / lag'
 while read -r name _ _ _; do
     printf '| %s |' "$name"
-    for r in "${roads[@]}"; do
-        awk -v n="$name" -v r="$r" '$1 == n && $4 == r { printf " %.2f / %.2f / %s |", $9, $10, $11 }' "$work/rows"
-    done
+    road_cells '$1 == n && $4 == r { printf " %.2f / %.2f / %s |", $9, $10, $11 }' "$name"
     echo
 done <"$set_dir/tracks.txt"
 printf '| **mean** |'
-for r in "${roads[@]}"; do
-    awk -v r="$r" '$4 == r { p += $9; q += $10; if ($11 != "nan") { l += $11; m++ } n++ }
-        END { printf " **%.3f / %.3f / %.1f** |", p / n, q / n, m ? l / m : 0 }' "$work/rows"
-done
+road_cells '$4 == r { p += $9; q += $10; if ($11 != "nan") { l += $11; m++ } k++ }
+    END { printf " **%.3f / %.3f / %.1f** |", p / k, q / k, m ? l / m : 0 }'
 echo
 echo
 echo "Whole-track precision / recall means:"
-for r in "${roads[@]}"; do
-    awk -v r="$r" '$4 == r { p += $6; q += $7; n++ } END { printf " %s %.3f / %.3f;", r, p / n, q / n }' "$work/rows"
-done
+road_cells '$4 == r { p += $6; q += $7; k++ } END { printf " %s %.3f / %.3f;", r, p / k, q / k }'
 echo
 echo
