@@ -262,6 +262,21 @@ if [ -f "$realset/moo_redfarn.wav" ]; then
     cp "$realset/moo_redfarn.wav" "$real_track.wav"
     cp "$realset/moo_redfarn.kicks" "$real_track.beats"
 fi
+# And the whole real set played as one DJ set (2 s between songs), for zrvfollow only: its
+# goal is on the set, and 16 minutes of the plug-in road's off-kick steps would say nothing new.
+set_track=$work/real-set
+if [ -f "$realset/tracks.txt" ]; then
+    offset=0 parts=()
+    : >"$set_track.beats"
+    while read -r name _; do
+        wav=$realset/$name.wav
+        [ -f "$work/gap.wav" ] || sox -q -n -r "$(soxi -r "$wav")" -c 1 -b 16 "$work/gap.wav" trim 0 2
+        awk -v o="$offset" '{ printf "%.6f\n", $1 + o }' "$realset/$name.kicks" >>"$set_track.beats"
+        parts+=("$wav" "$work/gap.wav")
+        offset=$(awk -v o="$offset" -v d="$(soxi -D "$wav")" 'BEGIN { printf "%.6f", o + d + 2 }')
+    done <"$realset/tracks.txt"
+    sox -q "${parts[@]}" "$set_track.wav"
+fi
 latency_rows=()
 for road in vishost zrvfollow; do
     [ "$road" = zrvfollow ] && [ -z "$follow" ] && continue
@@ -269,6 +284,9 @@ for road in vishost zrvfollow; do
     latency_rows+=("$road clicks $(music_latency "$road" "$click_track" | paste -sd ' ')")
     if [ -f "$real_track.wav" ]; then
         latency_rows+=("$road moo_redfarn $(music_latency "$road" "$real_track" 70000 | paste -sd ' ')")
+    fi
+    if [ "$road" = zrvfollow ] && [ -f "$set_track.wav" ]; then
+        latency_rows+=("$road real-set $(music_latency "$road" "$set_track" 70000 | paste -sd ' ')")
     fi
 done
 # The same track on the virtual clock: how long after its onset the detector's frame comes.
@@ -292,7 +310,9 @@ offline=$(awk -f "$here/pair.awk" "$work/clicks.offline.us" "$work/clicks.beats.
     echo "the same way, in place of vishost and the plug-in; both play through the same player. The"
     echo "same is done with one song of the real set (moo_redfarn, 120 BPM, 80 s; onsets = its true"
     echo "kicks), pairing only steps within 70 ms of a kick, so the figure is the latency of the steps"
-    echo "that hit a kick and the missed count includes the kicks not hit."
+    echo "that hit a kick and the missed count includes the kicks not hit. zrvfollow also plays the"
+    echo "whole real set of section 6 as one file (its 12 songs one after another, 2 s of silence"
+    echo "between them, about 16 minutes), paired the same way."
     echo "Goal: median under 40 ms for the plug-in road, 20 ms for zrvfollow."
     echo "Run on $latency_when; load average (1, 5, 15 min) $latency_load at the start,"
     echo "$(load) at the end (2 cores; other work on the machine adds to the tails)."
@@ -301,7 +321,7 @@ offline=$(awk -f "$here/pair.awk" "$work/clicks.offline.us" "$work/clicks.beats.
     echo "|---|---|---|---|---|---|---|---|---|"
     for row in "${latency_rows[@]}"; do
         echo "$row" | awk '{
-            what = ($1 == "vishost" ? "vishost + plug-in" : $1) ", " ($2 == "clicks" ? "click track" : $2 " (real, within 70 ms)")
+            what = ($1 == "vishost" ? "vishost + plug-in" : $1) ", " ($2 == "clicks" ? "click track" : $2 == "real-set" ? "the whole real set (12 songs, within 70 ms)" : $2 " (real, within 70 ms)")
             printf "| onset heard to port write, %s | %s | %.1f | %.1f | %.1f | %.1f | %.1f | %s | %s |\n", what, $3, $4, $5, $6, $7, $8, $10, $11 }'
     done
     [ -n "$follow" ] || echo "| onset heard to port write, zrvfollow | not measured: no zrvfollow binary (build it, or set ZRV_FOLLOW) | | | | | | | |"
