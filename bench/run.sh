@@ -2,7 +2,7 @@
 # Builds the programs in release mode and runs the benchmarks, writing bench/RESULTS.md:
 #   bench/run.sh [SECTION...]
 # With section numbers (1 to 6) only those run and only their parts of RESULTS.md are
-# replaced; e.g. `bench/run.sh 3` measures the music-to-light latency alone in a few minutes.
+# replaced; e.g. `bench/run.sh 3` measures the music-to-light latency alone in about 20 minutes.
 # Starts what it needs itself (virtual display, private runtime directory, session bus,
 # headless sound server with a null sink) and stops all of it afterwards.
 set -euo pipefail
@@ -266,7 +266,7 @@ fi
 # goal is on the set, and 16 minutes of the plug-in road's off-kick steps would say nothing new.
 set_track=$work/real-set
 if [ -f "$realset/tracks.txt" ]; then
-    offset=0 parts=()
+    offset=0 parts=() set_songs=$(wc -l <"$realset/tracks.txt")
     : >"$set_track.beats"
     while read -r name _; do
         wav=$realset/$name.wav
@@ -311,8 +311,8 @@ offline=$(awk -f "$here/pair.awk" "$work/clicks.offline.us" "$work/clicks.beats.
     echo "same is done with one song of the real set (moo_redfarn, 120 BPM, 80 s; onsets = its true"
     echo "kicks), pairing only steps within 70 ms of a kick, so the figure is the latency of the steps"
     echo "that hit a kick and the missed count includes the kicks not hit. zrvfollow also plays the"
-    echo "whole real set of section 6 as one file (its 12 songs one after another, 2 s of silence"
-    echo "between them, about 16 minutes), paired the same way."
+    echo "whole real set of section 6 as one file (its ${set_songs:-} songs one after another, 2 s of"
+    echo "silence between them, about 16 minutes), paired the same way."
     echo "Goal: median under 40 ms for the plug-in road, 20 ms for zrvfollow."
     echo "Run on $latency_when; load average (1, 5, 15 min) $latency_load at the start,"
     echo "$(load) at the end (2 cores; other work on the machine adds to the tails)."
@@ -320,8 +320,8 @@ offline=$(awk -f "$here/pair.awk" "$work/clicks.offline.us" "$work/clicks.beats.
     echo "| | onsets paired | min (ms) | median (ms) | p95 (ms) | p99 (ms) | max (ms) | onsets missed | steps without onset |"
     echo "|---|---|---|---|---|---|---|---|---|"
     for row in "${latency_rows[@]}"; do
-        echo "$row" | awk '{
-            what = ($1 == "vishost" ? "vishost + plug-in" : $1) ", " ($2 == "clicks" ? "click track" : $2 == "real-set" ? "the whole real set (12 songs, within 70 ms)" : $2 " (real, within 70 ms)")
+        echo "$row" | awk -v songs="${set_songs:-}" '{
+            what = ($1 == "vishost" ? "vishost + plug-in" : $1) ", " ($2 == "clicks" ? "click track" : $2 == "real-set" ? "the whole real set (" songs " songs, within 70 ms)" : $2 " (real, within 70 ms)")
             printf "| onset heard to port write, %s | %s | %.1f | %.1f | %.1f | %.1f | %.1f | %s | %s |\n", what, $3, $4, $5, $6, $7, $8, $10, $11 }'
     done
     [ -n "$follow" ] || echo "| onset heard to port write, zrvfollow | not measured: no zrvfollow binary (build it, or set ZRV_FOLLOW) | | | | | | | |"
