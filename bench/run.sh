@@ -10,6 +10,8 @@ set -euo pipefail
 . "$(dirname "$0")/common.sh"
 # The real set is also rendered with these (install-deps --bench installs them).
 other_fonts=(/usr/share/sounds/sf2/TimGM6mb.sf2 /usr/share/sounds/sf3/MuseScore_General_Lite.sf3)
+# font_set NAME: where the real set rendered with that font (its base name) lies.
+font_set() { echo "$realset-fonts/$1"; }
 
 if [ "${1:-}" != "--measure" ]; then
     for section in "$@"; do
@@ -30,7 +32,7 @@ if [ "${1:-}" != "--measure" ]; then
     # Section 6 also scores the same songs through two other sound fonts (other drum kits).
     if [[ $ZRV_BENCH_SECTIONS =~ 6 ]]; then
         for font in "${other_fonts[@]}"; do
-            dir=$realset-fonts/$(basename "${font%.*}")
+            dir=$(font_set "$(basename "${font%.*}")")
             [ -f "$dir/tracks.txt" ] || "$here/realset.sh" --font "$font" "$dir" "$build/bin/midi_kicks"
         done
     fi
@@ -262,18 +264,18 @@ if [ -f "$realset/moo_redfarn.wav" ]; then
     cp "$realset/moo_redfarn.wav" "$real_track.wav"
     cp "$realset/moo_redfarn.kicks" "$real_track.beats"
 fi
-# And the whole real set played as one DJ set (2 s between songs), for zrvfollow only: its
+# And the whole real set played as one DJ set (a gap between songs), for zrvfollow only: its
 # goal is on the set, and 16 minutes of the plug-in road's off-kick steps would say nothing new.
-set_track=$work/real-set
+set_track=$work/real-set set_gap=2
 if [ -f "$realset/tracks.txt" ]; then
     offset=0 parts=() set_songs=$(wc -l <"$realset/tracks.txt")
     : >"$set_track.beats"
     while read -r name _; do
         wav=$realset/$name.wav
-        [ -f "$work/gap.wav" ] || sox -q -n -r "$(soxi -r "$wav")" -c 1 -b 16 "$work/gap.wav" trim 0 2
+        [ -f "$work/gap.wav" ] || sox -q -D -n -r "$(soxi -r "$wav")" -c 1 -b 16 "$work/gap.wav" trim 0 "$set_gap"
         awk -v o="$offset" '{ printf "%.6f\n", $1 + o }' "$realset/$name.kicks" >>"$set_track.beats"
         parts+=("$wav" "$work/gap.wav")
-        offset=$(awk -v o="$offset" -v d="$(soxi -D "$wav")" 'BEGIN { printf "%.6f", o + d + 2 }')
+        offset=$(awk -v o="$offset" -v d="$(soxi -D "$wav")" -v g="$set_gap" 'BEGIN { printf "%.6f", o + d + g }')
     done <"$realset/tracks.txt"
     sox -q "${parts[@]}" "$set_track.wav"
 fi
@@ -311,7 +313,7 @@ offline=$(awk -f "$here/pair.awk" "$work/clicks.offline.us" "$work/clicks.beats.
     echo "same is done with one song of the real set (moo_redfarn, 120 BPM, 80 s; onsets = its true"
     echo "kicks), pairing only steps within 70 ms of a kick, so the figure is the latency of the steps"
     echo "that hit a kick and the missed count includes the kicks not hit. zrvfollow also plays the"
-    echo "whole real set of section 6 as one file (its ${set_songs:-} songs one after another, 2 s of"
+    echo "whole real set of section 6 as one file (its ${set_songs:-} songs one after another, $set_gap s of"
     echo "silence between them, about 16 minutes), paired the same way."
     echo "Goal: median under 40 ms for the plug-in road, 20 ms for zrvfollow."
     echo "Run on $latency_when; load average (1, 5, 15 min) $latency_load at the start,"
@@ -472,7 +474,7 @@ log "6. kicks in real music"
         for font in "${other_fonts[@]}"; do
             name=$(basename "${font%.*}")
             ZRV_REALSCORE_ROADS="zrvfollow aubioonset-best" ZRV_REALSCORE_BRIEF="$name" \
-                "$here/realscore.sh" "$realset-fonts/$name" "$bin" "$work/real-$name" "$follow"
+                "$here/realscore.sh" "$(font_set "$name")" "$bin" "$work/real-$name" "$follow"
         done
     fi
 } >"$out/6.md"
