@@ -269,15 +269,18 @@ fi
 set_track=$work/real-set set_gap=2
 if [ -f "$realset/tracks.txt" ]; then
     offset=0 parts=() set_songs=$(wc -l <"$realset/tracks.txt")
+    # The songs share one rate (realset.sh renders them so); the gap takes the first one's.
+    first=$(awk 'NR == 1 { print $1 }' "$realset/tracks.txt")
+    sox -q -D -n -r "$(soxi -r "$realset/$first.wav")" -c 1 -b 16 "$work/gap.wav" trim 0 "$set_gap"
     : >"$set_track.beats"
     while read -r name _; do
         wav=$realset/$name.wav
-        [ -f "$work/gap.wav" ] || sox -q -D -n -r "$(soxi -r "$wav")" -c 1 -b 16 "$work/gap.wav" trim 0 "$set_gap"
         awk -v o="$offset" '{ printf "%.6f\n", $1 + o }' "$realset/$name.kicks" >>"$set_track.beats"
         parts+=("$wav" "$work/gap.wav")
         offset=$(awk -v o="$offset" -v d="$(soxi -D "$wav")" -v g="$set_gap" 'BEGIN { printf "%.6f", o + d + g }')
     done <"$realset/tracks.txt"
     sox -q "${parts[@]}" "$set_track.wav"
+    set_minutes=$(awk -v s="$offset" 'BEGIN { printf "%.0f", s / 60 }')
 fi
 latency_rows=()
 for road in vishost zrvfollow; do
@@ -314,7 +317,7 @@ offline=$(awk -f "$here/pair.awk" "$work/clicks.offline.us" "$work/clicks.beats.
     echo "kicks), pairing only steps within 70 ms of a kick, so the figure is the latency of the steps"
     echo "that hit a kick and the missed count includes the kicks not hit. zrvfollow also plays the"
     echo "whole real set of section 6 as one file (its ${set_songs:-} songs one after another, $set_gap s of"
-    echo "silence between them, about 16 minutes), paired the same way."
+    echo "silence between them, about ${set_minutes:-} minutes), paired the same way."
     echo "Goal: median under 40 ms for the plug-in road, 20 ms for zrvfollow."
     echo "Run on $latency_when; load average (1, 5, 15 min) $latency_load at the start,"
     echo "$(load) at the end (2 cores; other work on the machine adds to the tails)."
