@@ -253,4 +253,27 @@ MidiKicks::Result MidiKicks::readFile(const std::string& path, double mergeS) {
     return r;
 }
 
+double MidiKicks::gridOffsetS(const Result& song) {
+    if (song.beats.empty() || song.kicksS.empty())
+        return 0.0;
+    std::vector<double> offsets;
+    for (const double kick : song.kicksS) {
+        const auto after =
+            std::lower_bound(song.beats.begin(), song.beats.end(), kick,
+                             [](const Result::Beat& b, double t) { return b.s < t; });
+        double best = 1e9;
+        if (after != song.beats.end())
+            best = after->s - kick;
+        if (after != song.beats.begin() && kick - std::prev(after)->s < std::abs(best))
+            best = std::prev(after)->s - kick;
+        offsets.push_back(-best);
+    }
+    std::sort(offsets.begin(), offsets.end());
+    const double median = offsets[offsets.size() / 2];
+    const auto near = std::count_if(offsets.begin(), offsets.end(),
+                                    [&](double o) { return std::abs(o - median) <= 0.02; });
+    const bool agree = 2 * static_cast<std::size_t>(near) > offsets.size();
+    return agree && std::abs(median) >= 0.015 ? median : 0.0;
+}
+
 } // namespace zrv::bench

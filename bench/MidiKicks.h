@@ -30,6 +30,11 @@ public:
     // Hits closer than mergeS to the previous kept one are the same kick (layered or flammed).
     static Result read(const std::vector<std::uint8_t>& file, double mergeS = 0.03);
     static Result readFile(const std::string& path, double mergeS = 0.03);
+
+    // Where the kicks sit against the notated beats when a file plays its notes a constant
+    // time off the grid: the median offset of the kicks from their nearest beat, when most
+    // kicks lie within 20 ms of it; 0 when it is under 15 ms or the kicks do not agree.
+    static double gridOffsetS(const Result& song);
 };
 
 } // namespace zrv::bench

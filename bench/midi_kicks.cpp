@@ -1,6 +1,7 @@
 // midi_kicks MIDI: the bass-drum hits of a General MIDI song, seconds one per line.
-// midi_kicks --beats MIDI: its notated beats, "seconds beat-in-bar" one per line.
-// midi_kicks --info MIDI: "length_s first_tempo_bpm kicks first_note_s" on one line.
+// midi_kicks --beats MIDI: its notated beats, "seconds beat-in-bar" one per line, moved with
+// the kicks when the file plays them a constant time off the grid.
+// midi_kicks --info MIDI: "length_s first_tempo_bpm kicks first_note_s grid_offset_s".
 #include "MidiKicks.h"
 
 #include <cstdio>
@@ -19,13 +20,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (info) {
-        std::printf("%.3f %.2f %zu %.3f\n", song.lengthS, song.firstTempoBpm, song.kicksS.size(),
-                    song.firstNoteS);
+        std::printf("%.3f %.2f %zu %.3f %.3f\n", song.lengthS, song.firstTempoBpm,
+                    song.kicksS.size(), song.firstNoteS, zrv::bench::MidiKicks::gridOffsetS(song));
         return 0;
     }
     if (beats) {
+        const double offset = zrv::bench::MidiKicks::gridOffsetS(song);
         for (const auto& b : song.beats)
-            std::printf("%.6f %d\n", b.s, b.inBar);
+            if (b.s + offset >= 0.0)
+                std::printf("%.6f %d\n", b.s + offset, b.inBar);
         return 0;
     }
     for (const double t : song.kicksS)

@@ -118,4 +118,18 @@ TEST(MidiKicksTest, BeatsFollowTheTimeSignaturesFromTheBarOfTheFirstNote) {
     }
 }
 
+TEST(MidiKicksTest, TheGridMovesWithKicksPlayedAConstantTimeOffIt) {
+    MidiKicks::Result song;
+    for (int i = 0; i < 16; ++i)
+        song.beats.push_back({0.5 * i, i % 4 + 1});
+    const auto offset = [&](std::vector<double> kicks) {
+        song.kicksS = std::move(kicks);
+        return MidiKicks::gridOffsetS(song);
+    };
+    EXPECT_NEAR(offset({0.96, 1.96, 2.97, 3.95, 4.96}), -0.04, 1e-9); // all early
+    EXPECT_DOUBLE_EQ(offset({1.0, 2.01, 3.0, 3.99}), 0.0);            // on the grid
+    EXPECT_DOUBLE_EQ(offset({1.0, 2.1, 3.17, 4.25, 5.4}), 0.0);       // spread: no shift
+    EXPECT_DOUBLE_EQ(offset({}), 0.0);
+}
+
 } // namespace
