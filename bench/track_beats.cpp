@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         {"lowWeight", &settings.lowWeight},   {"midWeight", &settings.midWeight},
         {"tightness", &settings.tightness},   {"scoreWeight", &settings.scoreWeight},
         {"lagSeconds", &settings.lagSeconds}, {"historySeconds", &settings.historySeconds},
-        {"weakBeat", &settings.weakBeat},
+        {"weakBeat", &settings.weakBeat},     {"phaseHighWeight", &settings.phaseHighWeight},
     };
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];

@@ -12,6 +12,7 @@ constexpr double kUsualSupportFall = 0.98; // per weak beat, so quieter drums co
 constexpr double kAccentKeep = 0.9;        // how long a beat's place in the bar is remembered
 constexpr int kSupportHops = 3;            // a beat's onsets are looked for this close to it
 constexpr int kSteadyLooks = 3;
+constexpr int kFireAfterLooks = 2; // the tempo has held this many looks before a beat fires
 constexpr double kSteadyOctaves = 0.03;
 constexpr double kMovePhase = 1.3; // the score elsewhere this much above the grid's,
 constexpr int kMovePhaseBeats = 4; // this many beats running, moves the grid
@@ -50,7 +51,7 @@ std::vector<BeatTracker::Beat> BeatTracker::push(std::span<const float> samples)
                 std::max_element(barAccent_.begin(), barAccent_.end()) - barAccent_.begin();
             inBar_ = static_cast<int>(((count_ - down) % bar + bar) % bar) + 1;
             const bool sounding = static_cast<double>(hops_ - lastSoundHop_) <= periodHops() + 1;
-            if (weakRun_ < settings_.breakBeats && sounding) {
+            if (weakRun_ < settings_.breakBeats && sounding && steadyLooks_ >= kFireAfterLooks) {
                 fired.push_back({frames_, inBar_});
                 ++beats_;
             }
@@ -72,6 +73,7 @@ void BeatTracker::forget() {
     onset_.clear();
     score_.clear();
     low_.clear();
+    accent_.clear();
     tempo_.reset();
     lastTempo_ = 0.0;
     steadyLooks_ = 0;
@@ -121,8 +123,9 @@ void BeatTracker::hop() {
         }
         cs = (1.0 - settings_.scoreWeight) * odf + settings_.scoreWeight * best;
     }
-    for (auto* q : {&onset_, &score_, &low_}) {
-        q->push_back(q == &onset_ ? odf : q == &score_ ? cs : h.lowPower);
+    const double accent = h.low + h.mid + settings_.phaseHighWeight * (h.flux - h.low - h.mid);
+    for (auto* q : {&onset_, &score_, &low_, &accent_}) {
+        q->push_back(q == &onset_ ? odf : q == &score_ ? cs : q == &low_ ? h.lowPower : accent);
         if (q->size() > historyHops_)
             q->pop_front();
     }
@@ -162,11 +165,11 @@ double BeatTracker::strongerPhase(double beatHop, double period) const {
     const auto sumAt = [&](double offset) {
         double sum = 0.0;
         for (double at = beatHop + offset - period;
-             newest - at < static_cast<double>(onset_.size()) - 3; at -= period) {
+             newest - at < static_cast<double>(accent_.size()) - 3; at -= period) {
             for (int j = -2; j <= 2; ++j) {
                 const auto back = static_cast<std::int64_t>(std::lround(newest - at)) + j;
-                if (back >= 0 && back < static_cast<std::int64_t>(onset_.size()))
-                    sum += onset_[onset_.size() - 1 - static_cast<std::size_t>(back)];
+                if (back >= 0 && back < static_cast<std::int64_t>(accent_.size()))
+                    sum += accent_[accent_.size() - 1 - static_cast<std::size_t>(back)];
             }
         }
         return sum;

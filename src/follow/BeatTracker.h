@@ -26,9 +26,11 @@ class BeatTracker {
 public:
     struct Settings {
         double hopSeconds = 0.0058;
-        double lowWeight = 1.0;      // the low band's onsets again on top of the whole flux
-        double midWeight = 0.0;      // and the mid band's
-        double historySeconds = 5.0; // what the tempo is induced from
+        double lowWeight = 1.0;       // the low band's onsets again on top of the whole flux
+        double midWeight = 0.0;       // and the mid band's
+        double phaseHighWeight = 0.0; // the phase is checked on the low and mid onsets, the
+                                      // high bands' weighed by this
+        double historySeconds = 5.0;  // what the tempo is induced from
         double tempoEverySeconds = 0.35;
         double scoreWeight = 0.9;      // how much of the score each hop takes from a beat back
         double tightness = 5.0;        // how sharply the score prefers exactly one period back
@@ -80,9 +82,10 @@ private:
     std::int64_t frames_ = 0;
     std::int64_t hops_ = 0;
 
-    std::deque<double> onset_; // the onset function, newest last
-    std::deque<double> score_; // the cumulative score, newest last
-    std::deque<double> low_;   // the low bands' power, for the downbeat
+    std::deque<double> onset_;  // the onset function, newest last
+    std::deque<double> score_;  // the cumulative score, newest last
+    std::deque<double> low_;    // the low bands' power, for the downbeat
+    std::deque<double> accent_; // the onsets the phase is checked on
     std::size_t historyHops_;
     int sinceTempo_ = 0;
     double loudestDb_ = -100.0;

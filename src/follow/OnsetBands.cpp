@@ -33,7 +33,11 @@ OnsetBands::Hop OnsetBands::push(const float* samples, std::size_t count) {
         if (b < kLowBands)
             hop.lowPower += p;
         const bool sounds = levels[b] > loudestDb_[b] - kRangeDb && levels[b] > -80.0;
-        const double rise = sounds ? std::clamp(rises[b], 0.0, kMaxRiseDb) : 0.0;
+        // How far the band's amplitude rose, against its loudest: a loud onset counts more
+        // than a soft instrument starting in a quiet band.
+        const double now = std::pow(10.0, (levels[b] - loudestDb_[b]) / 20.0);
+        const double before = std::pow(10.0, (levels[b] - rises[b] - loudestDb_[b]) / 20.0);
+        const double rise = sounds ? kMaxRiseDb * std::max(0.0, now - before) : 0.0;
         (b < kLowBands ? hop.low : b < kMidEnd ? hop.mid : hop.flux) += rise;
     }
     hop.flux += hop.low + hop.mid;
