@@ -47,12 +47,14 @@ while read -r name _ _ _; do
     d=$work/$name
     if has_road beats; then
         if $follow_beats; then
-            "$follow" --detect "$wav" --beats >"$d.beats"
+            "$follow" --beats --detect "$wav" >"$d.beats"
         else
             "$bin/track_beats" "$wav" >"$d.beats"
         fi
     fi
-    has_road kicks && "$follow" --detect "$wav" >"$d.kicks"
+    if has_road kicks; then
+        if $follow_beats; then "$follow" --kicks --detect "$wav" >"$d.kicks"; else "$follow" --detect "$wav" >"$d.kicks"; fi
+    fi
     has_road aubiotrack && cached "$d.aubiotrack" aubiotrack -i "$wav"
     has_road essentia-degara && cached "$d.essentia-degara" node "$essentia/track.js" BeatTrackerDegara "$wav"
     has_road essentia-multifeature && cached "$d.essentia-multifeature" node "$essentia/track.js" BeatTrackerMultiFeature "$wav"

@@ -21,10 +21,15 @@ int main(int argc, char** argv) {
     }
     zrv::BeatTracker::Settings settings;
     const std::map<std::string, double*> knobs = {
-        {"lowWeight", &settings.lowWeight},   {"midWeight", &settings.midWeight},
-        {"tightness", &settings.tightness},   {"scoreWeight", &settings.scoreWeight},
-        {"lagSeconds", &settings.lagSeconds}, {"historySeconds", &settings.historySeconds},
-        {"weakBeat", &settings.weakBeat},     {"phaseHighWeight", &settings.phaseHighWeight},
+        {"lowWeight", &settings.lowWeight},
+        {"midWeight", &settings.midWeight},
+        {"tightness", &settings.tightness},
+        {"scoreWeight", &settings.scoreWeight},
+        {"lagSeconds", &settings.lagSeconds},
+        {"historySeconds", &settings.historySeconds},
+        {"weakBeat", &settings.weakBeat},
+        {"phaseHighWeight", &settings.phaseHighWeight},
+        {"phaseMidWeight", &settings.phaseMidWeight},
     };
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];

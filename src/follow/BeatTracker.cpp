@@ -123,7 +123,8 @@ void BeatTracker::hop() {
         }
         cs = (1.0 - settings_.scoreWeight) * odf + settings_.scoreWeight * best;
     }
-    const double accent = h.low + h.mid + settings_.phaseHighWeight * (h.flux - h.low - h.mid);
+    const double accent = h.low + settings_.phaseMidWeight * h.mid +
+                          settings_.phaseHighWeight * (h.flux - h.low - h.mid);
     for (auto* q : {&onset_, &score_, &low_, &accent_}) {
         q->push_back(q == &onset_ ? odf : q == &score_ ? cs : q == &low_ ? h.lowPower : accent);
         if (q->size() > historyHops_)

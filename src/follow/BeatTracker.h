@@ -28,8 +28,8 @@ public:
         double hopSeconds = 0.0058;
         double lowWeight = 1.0;       // the low band's onsets again on top of the whole flux
         double midWeight = 0.0;       // and the mid band's
-        double phaseHighWeight = 0.0; // the phase is checked on the low and mid onsets, the
-                                      // high bands' weighed by this
+        double phaseMidWeight = 1.0;  // the phase is checked on the low onsets, the mid
+        double phaseHighWeight = 0.0; // bands' weighed by phaseMidWeight, the high ones by this
         double historySeconds = 5.0;  // what the tempo is induced from
         double tempoEverySeconds = 0.35;
         double scoreWeight = 0.9;      // how much of the score each hop takes from a beat back
