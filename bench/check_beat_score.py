@@ -21,9 +21,15 @@ def ours(tool, truth, detected):
     return [float(x) for x in out[:5]]
 
 
+def times(path):
+    # The first column: beat files also carry the beat's place in the bar.
+    with open(path) as f:
+        return np.array([float(line.split()[0]) for line in f if line.split()])
+
+
 def theirs(truth, detected):
-    ref = mir_eval.beat.trim_beats(mir_eval.io.load_events(truth))
-    est = mir_eval.beat.trim_beats(mir_eval.io.load_events(detected))
+    ref = mir_eval.beat.trim_beats(times(truth))
+    est = mir_eval.beat.trim_beats(times(detected))
     f = mir_eval.beat.f_measure(ref, est)
     return [f, *mir_eval.beat.continuity(ref, est)]
 
