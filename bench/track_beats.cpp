@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
         {"weakBeat", &settings.weakBeat},
         {"phaseHighWeight", &settings.phaseHighWeight},
         {"phaseMidWeight", &settings.phaseMidWeight},
+        {"phaseKickWeight", &settings.phaseKickWeight},
     };
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];

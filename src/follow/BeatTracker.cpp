@@ -14,8 +14,9 @@ constexpr int kSupportHops = 3;            // a beat's onsets are looked for thi
 constexpr int kSteadyLooks = 3;
 constexpr int kFireAfterLooks = 2; // the tempo has held this many looks before a beat fires
 constexpr double kSteadyOctaves = 0.03;
-constexpr double kMovePhase = 1.3; // the score elsewhere this much above the grid's,
-constexpr int kMovePhaseBeats = 4; // this many beats running, moves the grid
+constexpr double kMovePhase = 1.3;      // onsets elsewhere this much above the grid's,
+constexpr int kMovePhaseBeats = 4;      // this many beats running, move the grid
+constexpr std::int64_t kKickLagMs = 13; // the kick follower fires this late, median
 } // namespace
 
 BeatTracker::BeatTracker(int sampleRate, const Settings& settings)
@@ -23,7 +24,7 @@ BeatTracker::BeatTracker(int sampleRate, const Settings& settings)
       hopFrames_(std::max<std::size_t>(
           1, static_cast<std::size_t>(std::lround(settings.hopSeconds * sampleRate)))),
       onsets_(sampleRate, static_cast<int>(hopFrames_)),
-      tempo_(static_cast<double>(hopFrames_) / sampleRate), hopBuf_(hopFrames_),
+      tempo_(static_cast<double>(hopFrames_) / sampleRate), hopBuf_(hopFrames_), kicks_(sampleRate),
       historyHops_(static_cast<std::size_t>(settings.historySeconds / settings.hopSeconds)),
       barAccent_(static_cast<std::size_t>(settings.beatsPerBar), 0.0) {
     assert(sampleRate > 0 && settings.beatsPerBar > 0);
@@ -38,6 +39,9 @@ std::vector<BeatTracker::Beat> BeatTracker::push(std::span<const float> samples)
         std::copy_n(samples.begin(), take, hopBuf_.begin() + static_cast<std::ptrdiff_t>(hopFill_));
         hopFill_ += take;
         frames_ += static_cast<std::int64_t>(take);
+        if (settings_.phaseKickWeight > 0.0)
+            for (const auto kick : kicks_.push(samples.first(take)))
+                pendingKicks_.push_back(kick - kKickLagMs * rate_ / 1000);
         samples = samples.subspan(take);
         if (nextFrame_ >= 0 && nextFrame_ <= frames_) {
             // The beat placed half a beat ago falls here: count it, and fire it unless the
@@ -74,6 +78,7 @@ void BeatTracker::forget() {
     score_.clear();
     low_.clear();
     accent_.clear();
+    kickAt_.clear();
     tempo_.reset();
     lastTempo_ = 0.0;
     steadyLooks_ = 0;
@@ -125,11 +130,24 @@ void BeatTracker::hop() {
     }
     const double accent = h.low + settings_.phaseMidWeight * h.mid +
                           settings_.phaseHighWeight * (h.flux - h.low - h.mid);
-    for (auto* q : {&onset_, &score_, &low_, &accent_}) {
-        q->push_back(q == &onset_ ? odf : q == &score_ ? cs : q == &low_ ? h.lowPower : accent);
+    for (auto* q : {&onset_, &score_, &low_, &accent_, &kickAt_}) {
+        q->push_back(q == &onset_    ? odf
+                     : q == &score_  ? cs
+                     : q == &low_    ? h.lowPower
+                     : q == &accent_ ? accent
+                                     : 0.0);
         if (q->size() > historyHops_)
             q->pop_front();
     }
+    // Kicks heard up to this hop, at the hop they started in.
+    std::erase_if(pendingKicks_, [&](std::int64_t frame) {
+        const std::int64_t back = cur - frame / static_cast<std::int64_t>(hopFrames_);
+        if (back < 0)
+            return false;
+        if (back < static_cast<std::int64_t>(kickAt_.size()))
+            kickAt_[kickAt_.size() - 1 - static_cast<std::size_t>(back)] = 1.0;
+        return true;
+    });
 
     const int every =
         std::max(1, static_cast<int>(settings_.tempoEverySeconds / settings_.hopSeconds));
@@ -163,14 +181,22 @@ double BeatTracker::strongerPhase(double beatHop, double period) const {
     // The onsets summed on the grid through beatHop and on grids shifted from it, over the
     // beats the history holds; returns the shift (hops) whose sum beats the grid's clearly.
     const auto newest = static_cast<double>(hops_ - 1);
+    // A kick weighs as much as the onsets of phaseKickWeight average beats' windows.
+    double mean = 0.0;
+    for (const double a : accent_)
+        mean += a;
+    mean /= static_cast<double>(std::max<std::size_t>(1, accent_.size()));
+    const double kick = settings_.phaseKickWeight * 5.0 * mean;
     const auto sumAt = [&](double offset) {
         double sum = 0.0;
         for (double at = beatHop + offset - period;
              newest - at < static_cast<double>(accent_.size()) - 3; at -= period) {
             for (int j = -2; j <= 2; ++j) {
                 const auto back = static_cast<std::int64_t>(std::lround(newest - at)) + j;
-                if (back >= 0 && back < static_cast<std::int64_t>(accent_.size()))
-                    sum += accent_[accent_.size() - 1 - static_cast<std::size_t>(back)];
+                if (back >= 0 && back < static_cast<std::int64_t>(accent_.size())) {
+                    const auto i = accent_.size() - 1 - static_cast<std::size_t>(back);
+                    sum += accent_[i] + kick * kickAt_[i];
+                }
             }
         }
         return sum;

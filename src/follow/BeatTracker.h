@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KickFollower.h"
 #include "OnsetBands.h"
 #include "TempoInduction.h"
 
@@ -30,6 +31,8 @@ public:
         double midWeight = 0.0;       // and the mid band's
         double phaseMidWeight = 1.0;  // the phase is checked on the low onsets, the mid
         double phaseHighWeight = 0.0; // bands' weighed by phaseMidWeight, the high ones by this
+        double phaseKickWeight = 3.0; // and each kick the kick follower fires by this many
+                                      // beats' worth of onsets
         double historySeconds = 5.0;  // what the tempo is induced from
         double tempoEverySeconds = 0.35;
         double scoreWeight = 0.9;      // how much of the score each hop takes from a beat back
@@ -86,6 +89,9 @@ private:
     std::deque<double> score_;  // the cumulative score, newest last
     std::deque<double> low_;    // the low bands' power, for the downbeat
     std::deque<double> accent_; // the onsets the phase is checked on
+    std::deque<double> kickAt_; // 1 where the kick follower heard a kick start, else 0
+    KickFollower kicks_;
+    std::vector<std::int64_t> pendingKicks_; // kicks in the hop not yet complete
     std::size_t historyHops_;
     int sinceTempo_ = 0;
     double loudestDb_ = -100.0;
