@@ -8,15 +8,14 @@ namespace {
 struct Case {
     std::vector<const char*> arguments;
     FollowOptions::Action action;
-    FollowOptions::Audio audio;
+    AudioOptions::Mode audio;
     std::string source;
-    std::vector<std::string> files;
-    bool demo;
+    std::vector<Track> tracks;
     std::string detectFile;
 };
 
 using Action = FollowOptions::Action;
-using Audio = FollowOptions::Audio;
+using Audio = AudioOptions::Mode;
 
 QStringList withProgram(const std::vector<const char*>& arguments) {
     QStringList list{"zrvfollow"};
@@ -27,23 +26,27 @@ QStringList withProgram(const std::vector<const char*>& arguments) {
 
 TEST(FollowCommandLineTest, ReadsWhatToDo) {
     const std::vector<Case> cases = {
-        {{}, Action::Run, Audio::Default, "", {}, false, ""},
-        {{"--capture"}, Action::Run, Audio::Capture, "", {}, false, ""},
-        {{"--capture", "alsa_input.usb"},
+        {{}, Action::Run, Audio::Default, "", {}, ""},
+        {{"--capture"}, Action::Run, Audio::Capture, "", {}, ""},
+        {{"--capture", "alsa_input.usb"}, Action::Run, Audio::Capture, "alsa_input.usb", {}, ""},
+        {{"a.wav", "b.flac"},
          Action::Run,
-         Audio::Capture,
-         "alsa_input.usb",
-         {},
-         false,
+         Audio::Play,
+         "",
+         {Track::file("a.wav"), Track::file("b.flac")},
          ""},
-        {{"a.wav", "b.flac"}, Action::Run, Audio::Play, "", {"a.wav", "b.flac"}, false, ""},
-        {{"--demo", "a.wav"}, Action::Run, Audio::Play, "", {"a.wav"}, true, ""},
-        {{"--detect", "song.wav"}, Action::Detect, Audio::Default, "", {}, false, "song.wav"},
-        {{"--detect=song.wav"}, Action::Detect, Audio::Default, "", {}, false, "song.wav"},
-        {{"-h"}, Action::Help, Audio::Default, "", {}, false, ""},
-        {{"--help", "a.wav"}, Action::Help, Audio::Default, "", {}, false, ""},
-        {{"--version"}, Action::Version, Audio::Default, "", {}, false, ""},
-        {{"--man-page"}, Action::ManPage, Audio::Default, "", {}, false, ""},
+        {{"a.wav", "--demo"},
+         Action::Run,
+         Audio::Play,
+         "",
+         {Track::demo(), Track::file("a.wav")},
+         ""},
+        {{"--detect", "song.wav"}, Action::Detect, Audio::Default, "", {}, "song.wav"},
+        {{"--detect=song.wav"}, Action::Detect, Audio::Default, "", {}, "song.wav"},
+        {{"-h"}, Action::Help, Audio::Default, "", {}, ""},
+        {{"--help", "a.wav"}, Action::Help, Audio::Default, "", {}, ""},
+        {{"--version"}, Action::Version, Audio::Default, "", {}, ""},
+        {{"--man-page"}, Action::ManPage, Audio::Default, "", {}, ""},
     };
     for (const auto& c : cases) {
         const auto result = FollowCommandLine::parse(withProgram(c.arguments));
@@ -52,10 +55,9 @@ TEST(FollowCommandLineTest, ReadsWhatToDo) {
         EXPECT_EQ(result.options.action, c.action) << shown;
         if (c.action != Action::Run)
             continue;
-        EXPECT_EQ(result.options.audio, c.audio) << shown;
-        EXPECT_EQ(result.options.captureSource, c.source) << shown;
-        EXPECT_EQ(result.options.files, c.files) << shown;
-        EXPECT_EQ(result.options.demo, c.demo) << shown;
+        EXPECT_EQ(result.options.audio.mode, c.audio) << shown;
+        EXPECT_EQ(result.options.audio.captureSource, c.source) << shown;
+        EXPECT_EQ(result.options.audio.tracks, c.tracks) << shown;
     }
     EXPECT_EQ(FollowCommandLine::parse(withProgram({"--detect", "x.wav"})).options.detectFile,
               "x.wav");

@@ -5,7 +5,7 @@
 namespace zrv {
 namespace {
 
-using Audio = HostOptions::Audio;
+using Audio = AudioOptions::Mode;
 using Action = HostOptions::Action;
 
 TEST(CommandLineTest, ReadsEachFormOfTheCommand) {
@@ -45,10 +45,10 @@ TEST(CommandLineTest, ReadsEachFormOfTheCommand) {
         const auto result = CommandLine::parse(c.args);
         ASSERT_EQ(result.error, "");
         EXPECT_EQ(result.options.action, c.action);
-        EXPECT_EQ(result.options.audio, c.audio);
+        EXPECT_EQ(result.options.audio.mode, c.audio);
         EXPECT_EQ(result.options.pluginPath.value_or(""), c.plugin);
-        EXPECT_EQ(result.options.captureSource, c.source);
-        EXPECT_EQ(result.options.tracks, c.tracks);
+        EXPECT_EQ(result.options.audio.captureSource, c.source);
+        EXPECT_EQ(result.options.audio.tracks, c.tracks);
     }
 }
 

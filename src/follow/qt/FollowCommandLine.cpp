@@ -79,17 +79,18 @@ FollowCommandLine::Result FollowCommandLine::parse(const QStringList& arguments)
             result.error = "--capture listens to one source and plays nothing.";
             return result;
         }
-        options.audio = FollowOptions::Audio::Capture;
+        options.audio.mode = AudioOptions::Mode::Capture;
         if (!positional.isEmpty())
-            options.captureSource = positional.front().toStdString();
+            options.audio.captureSource = positional.front().toStdString();
         return result;
     }
-    // Files and the demo in the order given.
-    options.demo = words.isSet("demo");
+    // The demo before any files.
+    if (words.isSet("demo"))
+        options.audio.tracks.push_back(Track::demo());
     for (const QString& file : positional)
-        options.files.push_back(file.toStdString());
-    if (options.demo || !options.files.empty())
-        options.audio = FollowOptions::Audio::Play;
+        options.audio.tracks.push_back(Track::file(file.toStdString()));
+    if (!options.audio.tracks.empty())
+        options.audio.mode = AudioOptions::Mode::Play;
     return result;
 }
 

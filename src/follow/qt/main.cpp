@@ -27,32 +27,13 @@ void report(const std::string& sentence) {
     reportOnStandardError("zrvfollow", sentence);
 }
 
-HostOptions hostOptions(const FollowOptions& options) {
-    HostOptions host;
-    switch (options.audio) {
-    case FollowOptions::Audio::Default:
-        host.audio = HostOptions::Audio::Default;
-        break;
-    case FollowOptions::Audio::Capture:
-        host.audio = HostOptions::Audio::Capture;
-        host.captureSource = options.captureSource;
-        break;
-    case FollowOptions::Audio::Play:
-        host.audio = HostOptions::Audio::Play;
-        if (options.demo)
-            host.tracks.push_back(Track::demo());
-        for (const auto& file : options.files)
-            host.tracks.push_back(Track::file(file));
-        break;
-    }
-    return host;
-}
-
 // Runs until a signal ends it or our own player has played everything.
 int follow(const FollowOptions& options) {
     // A file we cannot play is said before anything starts.
-    for (const auto& file : options.files) {
-        if (auto opened = SndFileStream::open(file); !opened.stream) {
+    for (const Track& track : options.audio.tracks) {
+        if (track.kind != Track::Kind::File)
+            continue;
+        if (auto opened = SndFileStream::open(track.path); !opened.stream) {
             report(opened.error);
             return 1;
         }
@@ -65,7 +46,7 @@ int follow(const FollowOptions& options) {
     // inherit the mask, so no audio thread is interrupted.
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
-    auto audio = AudioSource::open(hostOptions(options), report);
+    auto audio = AudioSource::open(options.audio, report);
     if (!audio.source) {
         report(audio.error);
         return 1;
@@ -85,7 +66,7 @@ int follow(const FollowOptions& options) {
         const auto& follower = live.follower();
         status.show(follower.bpm(), follower.beats(), follower.locked());
         const FilePlayer* player = audio.source->player();
-        if (options.audio == FollowOptions::Audio::Play && player &&
+        if (options.audio.mode == AudioOptions::Mode::Play && player &&
             player->status() == MediaTransport::Status::Stopped)
             break;
     }

@@ -100,7 +100,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments
         options.pluginPath = words.value("plugin").toStdString();
     for (const QString& word : words.positionalArguments()) {
         const std::string name = word.toStdString();
-        options.tracks.push_back(name == kDemoWord ? Track::demo() : Track::file(name));
+        options.audio.tracks.push_back(name == kDemoWord ? Track::demo() : Track::file(name));
     }
     const bool capture = words.isSet("capture");
     if (words.isSet("capture-source")) {
@@ -108,16 +108,16 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments
             result.error = "unknown option --capture-source.";
             return result;
         }
-        options.captureSource = words.value("capture-source").toStdString();
+        options.audio.captureSource = words.value("capture-source").toStdString();
     }
-    if (capture && !options.tracks.empty()) {
+    if (capture && !options.audio.tracks.empty()) {
         result.error = "--capture cannot be combined with files or --demo.";
         return result;
     }
     if (capture)
-        options.audio = HostOptions::Audio::Capture;
-    else if (!options.tracks.empty())
-        options.audio = HostOptions::Audio::Play;
+        options.audio.mode = AudioOptions::Mode::Capture;
+    else if (!options.audio.tracks.empty())
+        options.audio.mode = AudioOptions::Mode::Play;
     return result;
 }
 

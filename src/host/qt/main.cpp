@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
     }
 
     // Sound first: a capture that cannot work ends here, before any window is needed.
-    auto audio = AudioSource::open(options, reportToUser);
+    auto audio = AudioSource::open(options.audio, reportToUser);
     if (!audio.source) {
         reportToUser(audio.error);
         return 1;
