@@ -8,7 +8,7 @@ namespace zrv {
 
 // What the command line asks zrvfollow to do.
 struct FollowOptions {
-    enum class Action { Run, Detect, Help, Version, ManPage };
+    enum class Action { Run, Detect };
 
     Action action = Action::Run;
     AudioOptions audio; // what to follow

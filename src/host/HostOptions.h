@@ -9,7 +9,7 @@ namespace zrv {
 
 // What the command line asks vishost to do.
 struct HostOptions {
-    enum class Action { Run, Help, Version, ListSources };
+    enum class Action { Run, ListSources };
 
     Action action = Action::Run;
     AudioOptions audio;

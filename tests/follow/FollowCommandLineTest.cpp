@@ -43,15 +43,12 @@ TEST(FollowCommandLineTest, ReadsWhatToDo) {
          ""},
         {{"--detect", "song.wav"}, Action::Detect, Audio::Default, "", {}, "song.wav"},
         {{"--detect=song.wav"}, Action::Detect, Audio::Default, "", {}, "song.wav"},
-        {{"-h"}, Action::Help, Audio::Default, "", {}, ""},
-        {{"--help", "a.wav"}, Action::Help, Audio::Default, "", {}, ""},
-        {{"--version"}, Action::Version, Audio::Default, "", {}, ""},
-        {{"--man-page"}, Action::ManPage, Audio::Default, "", {}, ""},
     };
     for (const auto& c : cases) {
         const auto result = FollowCommandLine::parse(withProgram(c.arguments));
         const std::string shown = withProgram(c.arguments).join(' ').toStdString();
-        ASSERT_EQ(result.error, "") << shown;
+        ASSERT_EQ(result.asked.error, "") << shown;
+        EXPECT_EQ(result.asked.request, ProgramCommandLine::Request::Run) << shown;
         EXPECT_EQ(result.options.action, c.action) << shown;
         if (c.action != Action::Run)
             continue;
@@ -61,6 +58,22 @@ TEST(FollowCommandLineTest, ReadsWhatToDo) {
     }
     EXPECT_EQ(FollowCommandLine::parse(withProgram({"--detect", "x.wav"})).options.detectFile,
               "x.wav");
+}
+
+TEST(FollowCommandLineTest, TheConventionsRequestsComeBackBesideTheOptions) {
+    using Request = ProgramCommandLine::Request;
+    const std::vector<std::pair<std::vector<const char*>, Request>> cases = {
+        {{"-h"}, Request::Help},
+        {{"--help", "a.wav"}, Request::Help},
+        {{"--version"}, Request::Version},
+        {{"--man-page"}, Request::ManPage},
+    };
+    for (const auto& [arguments, request] : cases) {
+        const auto result = FollowCommandLine::parse(withProgram(arguments));
+        const std::string shown = withProgram(arguments).join(' ').toStdString();
+        EXPECT_EQ(result.asked.error, "") << shown;
+        EXPECT_EQ(result.asked.request, request) << shown;
+    }
 }
 
 TEST(FollowCommandLineTest, RefusesUsageItCannotFollow) {
@@ -74,9 +87,10 @@ TEST(FollowCommandLineTest, RefusesUsageItCannotFollow) {
     };
     for (const auto& arguments : bad) {
         const auto result = FollowCommandLine::parse(withProgram(arguments));
-        EXPECT_FALSE(result.error.empty()) << withProgram(arguments).join(' ').toStdString();
+        const std::string& error = result.asked.error;
+        EXPECT_FALSE(error.empty()) << withProgram(arguments).join(' ').toStdString();
         // Shown as "zrvfollow: <sentence>" by the shared convention, so it is a whole one.
-        EXPECT_EQ(result.error.back(), '.') << result.error;
+        EXPECT_EQ(error.back(), '.') << error;
     }
 }
 
@@ -89,7 +103,8 @@ TEST(FollowCommandLineTest, HelpNamesEveryOptionButTheHiddenOne) {
 }
 
 TEST(FollowCommandLineTest, UnknownOptionIsNamed) {
-    EXPECT_EQ(FollowCommandLine::parse(withProgram({"--bogus"})).error, "unknown option --bogus.");
+    EXPECT_EQ(FollowCommandLine::parse(withProgram({"--bogus"})).asked.error,
+              "unknown option --bogus.");
 }
 
 } // namespace

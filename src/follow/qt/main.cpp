@@ -79,32 +79,17 @@ int follow(const FollowOptions& options) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const auto parsed = FollowCommandLine::parse(QCoreApplication::arguments());
-    const FollowOptions& options = parsed.options;
-    ProgramCommandLine::Parsed asked{ProgramCommandLine::Request::Run, parsed.error};
-    if (options.action == FollowOptions::Action::Help)
-        asked.request = ProgramCommandLine::Request::Help;
-    else if (options.action == FollowOptions::Action::Version)
-        asked.request = ProgramCommandLine::Request::Version;
-    else if (options.action == FollowOptions::Action::ManPage)
-        asked.request = ProgramCommandLine::Request::ManPage;
     const ProgramCommandLine cli(FollowCommandLine::description());
-    if (const int status = cli.answer(asked, ZRV_VERSION); status >= 0)
+    if (const int status = cli.answer(parsed.asked, ZRV_VERSION); status >= 0)
         return status;
-    switch (options.action) {
-    case FollowOptions::Action::Help:
-    case FollowOptions::Action::Version:
-    case FollowOptions::Action::ManPage:
-        return 0; // answered above
-    case FollowOptions::Action::Detect: {
+    const FollowOptions& options = parsed.options;
+    if (options.action == FollowOptions::Action::Detect) {
         const std::string error = detectFileBeats(options.detectFile, stdout);
         if (!error.empty()) {
             report(error);
             return 1;
         }
         return 0;
-    }
-    case FollowOptions::Action::Run:
-        break;
     }
     return follow(options);
 }

@@ -37,16 +37,10 @@ int noDesk() {
 int main(int argc, char** argv) {
     const auto parsed = zrv::ZrvbeatOptions::parse(std::span<char* const>(argv + 1, argc - 1));
     const zrv::ProgramCommandLine cli(zrv::ZrvbeatOptions::description());
-    zrv::ProgramCommandLine::Parsed asked;
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-        asked.error = *error;
-    } else {
-        asked.request = std::get<zrv::ZrvbeatOptions>(parsed).request;
-    }
-    if (const int status = cli.answer(asked, ZRV_VERSION); status >= 0) {
+    if (const int status = cli.answer(parsed.asked, ZRV_VERSION); status >= 0) {
         return status;
     }
-    const auto& options = std::get<zrv::ZrvbeatOptions>(parsed);
+    const auto& options = parsed.options;
 
     // Unlike the plug-in we may wait, so a burst is never cut short by a full queue.
     zrv::DeskBeatSender desk(kDeskTimeout);
