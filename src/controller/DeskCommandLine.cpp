@@ -38,37 +38,21 @@ ProgramDescription DeskCommandLine::description() {
     return d;
 }
 
-DeskCommandLine DeskCommandLine::parse(const std::vector<std::string>& args) {
+DeskCommandLine::Result DeskCommandLine::parse(const std::vector<std::string>& args) {
     ProgramCommandLine cli(description());
-    const auto parsed = cli.parse(args);
-    DeskCommandLine result;
-    result.error = parsed.error;
-    result.help = parsed.request == ProgramCommandLine::Request::Help;
-    result.version = parsed.request == ProgramCommandLine::Request::Version;
-    result.manPage = parsed.request == ProgramCommandLine::Request::ManPage;
-    if (!result.error.empty())
+    Result result;
+    result.asked = cli.parse(args);
+    if (!result.asked.error.empty())
         return result;
     if (!cli.parser().positionalArguments().isEmpty()) {
-        result.error = "unexpected argument '" +
-                       cli.parser().positionalArguments().front().toStdString() +
-                       "'; the desk takes options only.";
+        result.asked.error = "unexpected argument '" +
+                             cli.parser().positionalArguments().front().toStdString() +
+                             "'; the desk takes options only.";
         return result;
     }
     for (const QString& value : cli.parser().values("output"))
-        result.outputs.push_back(value.toStdString());
+        result.options.outputs.push_back(value.toStdString());
     return result;
-}
-
-int DeskCommandLine::answer(const DeskCommandLine& options) {
-    ProgramCommandLine::Parsed parsed;
-    parsed.error = options.error;
-    if (options.help)
-        parsed.request = ProgramCommandLine::Request::Help;
-    else if (options.version)
-        parsed.request = ProgramCommandLine::Request::Version;
-    else if (options.manPage)
-        parsed.request = ProgramCommandLine::Request::ManPage;
-    return ProgramCommandLine(description()).answer(parsed, ZRV_VERSION);
 }
 
 } // namespace zrv

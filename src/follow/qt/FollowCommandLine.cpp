@@ -43,31 +43,16 @@ FollowCommandLine::Result FollowCommandLine::parse(const QStringList& arguments)
     std::vector<std::string> args;
     for (qsizetype i = 1; i < arguments.size(); ++i)
         args.push_back(arguments[i].toStdString());
-    const auto parsed = cli.parse(args);
     Result result;
+    result.asked = cli.parse(args);
+    if (!result.asked.error.empty() || result.asked.request != ProgramCommandLine::Request::Run)
+        return result;
     FollowOptions& options = result.options;
-    if (!parsed.error.empty()) {
-        result.error = parsed.error;
-        return result;
-    }
-    switch (parsed.request) {
-    case ProgramCommandLine::Request::Help:
-        options.action = FollowOptions::Action::Help;
-        return result;
-    case ProgramCommandLine::Request::Version:
-        options.action = FollowOptions::Action::Version;
-        return result;
-    case ProgramCommandLine::Request::ManPage:
-        options.action = FollowOptions::Action::ManPage;
-        return result;
-    case ProgramCommandLine::Request::Run:
-        break;
-    }
     const QCommandLineParser& words = cli.parser();
     const QStringList positional = words.positionalArguments();
     if (words.isSet("detect")) {
         if (words.isSet("capture") || words.isSet("demo") || !positional.isEmpty()) {
-            result.error = "--detect takes one file and nothing else.";
+            result.asked.error = "--detect takes one file and nothing else.";
             return result;
         }
         options.action = FollowOptions::Action::Detect;
@@ -76,20 +61,21 @@ FollowCommandLine::Result FollowCommandLine::parse(const QStringList& arguments)
     }
     if (words.isSet("capture")) {
         if (words.isSet("demo") || positional.size() > 1) {
-            result.error = "--capture listens to one source and plays nothing.";
+            result.asked.error = "--capture listens to one source and plays nothing.";
             return result;
         }
-        options.audio = FollowOptions::Audio::Capture;
+        options.audio.mode = AudioOptions::Mode::Capture;
         if (!positional.isEmpty())
-            options.captureSource = positional.front().toStdString();
+            options.audio.captureSource = positional.front().toStdString();
         return result;
     }
-    // Files and the demo in the order given.
-    options.demo = words.isSet("demo");
+    // The demo before any files.
+    if (words.isSet("demo"))
+        options.audio.tracks.push_back(Track::demo());
     for (const QString& file : positional)
-        options.files.push_back(file.toStdString());
-    if (options.demo || !options.files.empty())
-        options.audio = FollowOptions::Audio::Play;
+        options.audio.tracks.push_back(Track::file(file.toStdString()));
+    if (!options.audio.tracks.empty())
+        options.audio.mode = AudioOptions::Mode::Play;
     return result;
 }
 

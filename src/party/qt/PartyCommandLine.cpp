@@ -28,19 +28,18 @@ ProgramDescription PartyOptions::description() {
     return d;
 }
 
-std::variant<PartyOptions, std::string> PartyOptions::parse(const std::vector<std::string>& args) {
+CommandLineResult<PartyOptions> PartyOptions::parse(const std::vector<std::string>& args) {
     ProgramCommandLine cli(description());
-    const auto parsed = cli.parse(args);
-    if (!parsed.error.empty())
-        return parsed.error;
-    PartyOptions options;
-    options.request = parsed.request;
+    CommandLineResult<PartyOptions> result;
+    result.asked = cli.parse(args);
+    if (!result.asked.error.empty() || result.asked.request != ProgramCommandLine::Request::Run)
+        return result;
     const QCommandLineParser& words = cli.parser();
     if (words.isSet("follow"))
-        options.source = "zrvfollow";
+        result.options.source = "zrvfollow";
     for (const QString& word : words.positionalArguments())
-        options.sourceArguments.push_back(word.toStdString());
-    return options;
+        result.options.sourceArguments.push_back(word.toStdString());
+    return result;
 }
 
 } // namespace zrv

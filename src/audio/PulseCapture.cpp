@@ -1,5 +1,7 @@
 #include "PulseCapture.h"
 
+#include "MonoMix.h"
+
 #include <pulse/context.h>
 #include <pulse/error.h>
 #include <pulse/stream.h>
@@ -216,9 +218,9 @@ void PulseCapture::onRead(pa_stream* stream, std::size_t, void* self) {
 }
 
 void PulseCapture::take(const float* interleaved, std::size_t frames) {
-    mono_.resize(frames);
-    for (std::size_t i = 0; i < frames; ++i)
-        mono_[i] = interleaved ? 0.5f * (interleaved[2 * i] + interleaved[2 * i + 1]) : 0.0f;
+    mono_.assign(frames, 0.0f);
+    if (interleaved)
+        mixToMono({interleaved, frames * kChannels}, kChannels, mono_);
     ring_.append(mono_);
     framesSinceLatency_ += static_cast<std::int64_t>(frames);
     if (framesSinceLatency_ >= kFramesPerLatency) {
