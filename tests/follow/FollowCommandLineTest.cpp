@@ -95,7 +95,7 @@ TEST(FollowCommandLineTest, RefusesUsageItCannotFollow) {
 }
 
 TEST(FollowCommandLineTest, HelpNamesEveryOptionButTheHiddenOne) {
-    const std::string help = FollowCommandLine::help();
+    const std::string help = ProgramCommandLine(FollowCommandLine::description()).help();
     for (const char* option : {"--capture [SOURCE]", "--demo", "--detect FILE", "--help",
                                "--version", "FILE...", "Usage: zrvfollow "})
         EXPECT_NE(help.find(option), std::string::npos) << option;

@@ -34,10 +34,6 @@ ProgramDescription FollowCommandLine::description() {
     return d;
 }
 
-std::string FollowCommandLine::help() {
-    return ProgramCommandLine(description()).help();
-}
-
 FollowCommandLine::Result FollowCommandLine::parse(const QStringList& arguments) {
     ProgramCommandLine cli(description());
     std::vector<std::string> args;
