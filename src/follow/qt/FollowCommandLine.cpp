@@ -26,9 +26,10 @@ ProgramDescription FollowCommandLine::description() {
          "time (seconds from the start) of each beat as it would have\n"
          "fired live"},
     };
-    d.arguments = {{"FILE...", "play these files (WAV, FLAC, Ogg, MP3) and follow them"}};
+    d.arguments = {{"FILE...", "play these files (WAV, FLAC, Ogg, MP3) and follow them; one\nthat "
+                               "cannot be played is said and skipped"}};
     d.exitStatuses = {"0  stopped by a signal, or every file was played",
-                      "1  a file or the sound could not be opened",
+                      "1  the sound could not be opened, or none of the files can be played",
                       "2  a mistake on the command line"};
     d.seeAlso = "zrvdesk(1), vishost(1), zrvbeat(1)";
     return d;

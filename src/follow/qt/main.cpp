@@ -8,7 +8,6 @@
 #include <AudioSource.h>
 #include <DeskBeatSender.h>
 #include <ReportSink.h>
-#include <SndFileStream.h>
 
 #include <QCoreApplication>
 #include <csignal>
@@ -29,15 +28,6 @@ void report(const std::string& sentence) {
 
 // Runs until a signal ends it or our own player has played everything.
 int follow(const FollowOptions& options) {
-    // A file we cannot play is said before anything starts.
-    for (const Track& track : options.audio.tracks) {
-        if (track.kind != Track::Kind::File)
-            continue;
-        if (auto opened = SndFileStream::open(track.path); !opened.stream) {
-            report(opened.error);
-            return 1;
-        }
-    }
     sigset_t stops;
     sigemptyset(&stops);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
