@@ -1,6 +1,7 @@
 #include "PulseCapture.h"
 
 #include "MonoMix.h"
+#include "SoundServerError.h"
 
 #include <pulse/context.h>
 #include <pulse/error.h>
@@ -54,8 +55,7 @@ PulseCapture::~PulseCapture() {
 }
 
 std::string PulseCapture::failure(int error) const {
-    return "Cannot capture from " + source_ + ": " + pa_strerror(error) +
-           (error == PA_ERR_CONNECTIONREFUSED ? " (is a sound server running?)." : ".");
+    return "Cannot capture from " + source_ + ": " + soundServerError(error);
 }
 
 bool PulseCapture::connectContext() {

@@ -6,6 +6,7 @@
 #include "TextFile.h"
 
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <numbers>
 
@@ -41,11 +42,17 @@ TEST_F(ZrvfollowProcessTest, AFileThatCannotBePlayedIsOneSentenceAndTheNextOnePl
     ASSERT_NE(err.find(sentence), std::string::npos) << err;
     EXPECT_EQ(err.find(sentence, err.find(sentence) + 1), std::string::npos)
         << "said twice: " << err;
-    EXPECT_NE(err.find("zrvfollow: Following the kicks, playing"), std::string::npos) << err;
+    EXPECT_NE(err.find("zrvfollow: Following the kicks, playing 2 tracks.\n"), std::string::npos)
+        << err;
 }
 
 TEST_F(ZrvfollowProcessTest, NothingPlayableEndsAtOnceWithOneSentence) {
+    const std::string text = (dir.path() / "notes.txt").string();
+    std::ofstream(text) << "not a sound\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{text},
+         "zrvfollow: Cannot play " + text +
+             ": not a sound format this program can read (Format not recognised).\n"},
         {{"/nonexistent/a.wav"},
          "zrvfollow: Cannot play /nonexistent/a.wav: No such file or directory.\n"},
         {{"/nonexistent/a.wav", "/"},
@@ -57,6 +64,12 @@ TEST_F(ZrvfollowProcessTest, NothingPlayableEndsAtOnceWithOneSentence) {
         EXPECT_EQ(run(args), 1);
         EXPECT_EQ(stderrText(), said);
     }
+}
+
+TEST_F(ZrvfollowProcessTest, ListingTheSourcesWithoutASoundServerSaysWhy) {
+    EXPECT_EQ(run({"--list-sources"}), 1);
+    EXPECT_EQ(stderrText(), "zrvfollow: Cannot list the sound sources: Connection refused (is a "
+                            "sound server running?).\n");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <AudioSource.h>
 #include <DeskBeatSender.h>
 #include <ReportSink.h>
+#include <SourceLister.h>
 
 #include <QCoreApplication>
 #include <csignal>
@@ -73,6 +74,8 @@ int main(int argc, char* argv[]) {
     if (const int status = cli.answer(parsed.asked, ZRV_VERSION); status >= 0)
         return status;
     const FollowOptions& options = parsed.options;
+    if (options.action == FollowOptions::Action::ListSources)
+        return SourceLister::print(stdout, report) ? 0 : 1;
     if (options.action == FollowOptions::Action::Detect) {
         const std::string error = detectFileBeats(options.detectFile, stdout);
         if (!error.empty()) {
