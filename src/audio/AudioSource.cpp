@@ -62,7 +62,10 @@ AudioSource::OpenResult AudioSource::open(const AudioOptions& options, const Rep
             return {nullptr, std::move(error)};
         source->player_ = std::make_unique<FilePlayer>(
             Playlist(options.tracks), std::make_unique<PulseOutput>(report), report);
-        source->description_ = "playing " + std::to_string(options.tracks.size()) + " track(s)";
+        source->description_ =
+            "playing " + (options.tracks.size() == 1
+                              ? options.tracks.front().name()
+                              : std::to_string(options.tracks.size()) + " tracks");
         break;
     }
     return {std::move(source), {}};

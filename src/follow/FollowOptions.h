@@ -8,7 +8,7 @@ namespace zrv {
 
 // What the command line asks zrvfollow to do.
 struct FollowOptions {
-    enum class Action { Run, Detect };
+    enum class Action { Run, Detect, ListSources };
 
     Action action = Action::Run;
     AudioOptions audio; // what to follow

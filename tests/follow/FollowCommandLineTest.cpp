@@ -43,6 +43,7 @@ TEST(FollowCommandLineTest, ReadsWhatToDo) {
          ""},
         {{"--detect", "song.wav"}, Action::Detect, Audio::Default, "", {}, "song.wav"},
         {{"--detect=song.wav"}, Action::Detect, Audio::Default, "", {}, "song.wav"},
+        {{"--list-sources"}, Action::ListSources, Audio::Default, "", {}, ""},
     };
     for (const auto& c : cases) {
         const auto result = FollowCommandLine::parse(withProgram(c.arguments));
@@ -84,6 +85,8 @@ TEST(FollowCommandLineTest, RefusesUsageItCannotFollow) {
         {"--detect", "a.wav", "--capture"},
         {"--capture", "one", "two"},
         {"--capture", "--demo"},
+        {"--list-sources", "a.wav"},
+        {"--list-sources", "--capture"},
     };
     for (const auto& arguments : bad) {
         const auto result = FollowCommandLine::parse(withProgram(arguments));
@@ -95,7 +98,7 @@ TEST(FollowCommandLineTest, RefusesUsageItCannotFollow) {
 }
 
 TEST(FollowCommandLineTest, HelpNamesEveryOptionButTheHiddenOne) {
-    const std::string help = FollowCommandLine::help();
+    const std::string help = ProgramCommandLine(FollowCommandLine::description()).help();
     for (const char* option : {"--capture [SOURCE]", "--demo", "--detect FILE", "--help",
                                "--version", "FILE...", "Usage: zrvfollow "})
         EXPECT_NE(help.find(option), std::string::npos) << option;

@@ -17,7 +17,6 @@ public:
 
     static Result parse(const QStringList& arguments); // arguments[0] is the program
     static ProgramDescription description();
-    static std::string help(); // what --help prints
 };
 
 } // namespace zrv

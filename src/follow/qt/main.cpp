@@ -8,7 +8,7 @@
 #include <AudioSource.h>
 #include <DeskBeatSender.h>
 #include <ReportSink.h>
-#include <SndFileStream.h>
+#include <SourceLister.h>
 
 #include <QCoreApplication>
 #include <csignal>
@@ -29,15 +29,6 @@ void report(const std::string& sentence) {
 
 // Runs until a signal ends it or our own player has played everything.
 int follow(const FollowOptions& options) {
-    // A file we cannot play is said before anything starts.
-    for (const Track& track : options.audio.tracks) {
-        if (track.kind != Track::Kind::File)
-            continue;
-        if (auto opened = SndFileStream::open(track.path); !opened.stream) {
-            report(opened.error);
-            return 1;
-        }
-    }
     sigset_t stops;
     sigemptyset(&stops);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
@@ -83,6 +74,8 @@ int main(int argc, char* argv[]) {
     if (const int status = cli.answer(parsed.asked, ZRV_VERSION); status >= 0)
         return status;
     const FollowOptions& options = parsed.options;
+    if (options.action == FollowOptions::Action::ListSources)
+        return SourceLister::print(stdout, report) ? 0 : 1;
     if (options.action == FollowOptions::Action::Detect) {
         const std::string error = detectFileBeats(options.detectFile, stdout);
         if (!error.empty()) {

@@ -19,16 +19,8 @@ int main(int argc, char* argv[]) {
     if (const int status = cli.answer(parsed.asked, ZRV_VERSION); status >= 0)
         return status;
     const HostOptions& options = parsed.options;
-    if (options.action == HostOptions::Action::ListSources) {
-        const auto listed = SourceLister::list();
-        if (!listed.error.empty()) {
-            reportToUser(listed.error);
-            return 1;
-        }
-        for (const auto& source : listed.sources)
-            std::printf("%s\t%s\n", source.name.c_str(), source.description.c_str());
-        return 0;
-    }
+    if (options.action == HostOptions::Action::ListSources)
+        return SourceLister::print(stdout, reportToUser) ? 0 : 1;
 
     // Sound first: a capture that cannot work ends here, before any window is needed.
     auto audio = AudioSource::open(options.audio, reportToUser);
