@@ -10,13 +10,14 @@ namespace {
 constexpr double kMostCatchUpSeconds = 1.0;
 } // namespace
 
-LiveFollow::LiveFollow(const AudioFeed& feed, BeatSender& sender)
-    : feed_(feed), sender_(sender), follower_(std::make_unique<KickFollower>(feed.sampleRate())) {}
+LiveFollow::LiveFollow(const AudioFeed& feed, BeatSender& sender, Follower::What what)
+    : feed_(feed), sender_(sender), what_(what),
+      follower_(Follower::make(what, feed.sampleRate())) {}
 
 int LiveFollow::poll(MonoTime now) {
     // A track at another rate starts the follower afresh.
     if (feed_.sampleRate() != follower_->sampleRate()) {
-        follower_ = std::make_unique<KickFollower>(feed_.sampleRate());
+        follower_ = Follower::make(what_, feed_.sampleRate());
         heardEnd_ = -1;
     }
     const int rate = follower_->sampleRate();
@@ -48,7 +49,7 @@ int LiveFollow::poll(MonoTime now) {
 
 int LiveFollow::push(std::span<const float> samples) {
     int posted = 0;
-    for ([[maybe_unused]] const auto frame : follower_->push(samples)) {
+    for ([[maybe_unused]] const auto& fired : follower_->push(samples)) {
         sender_.postBeat({});
         ++posted;
     }

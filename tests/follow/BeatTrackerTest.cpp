@@ -141,6 +141,27 @@ TEST(BeatTrackerTest, ReLocksWithinTwoBarsAfterASongChange) {
     expectGrid(fired, next, 14.7 + 7.5 * 0.6, next.back() + 0.1);
 }
 
+TEST(BeatTrackerTest, BeatsDoNotDependOnHowTheAudioIsCutIntoBlocks) {
+    std::vector<float> audio(static_cast<std::size_t>(frameAt(12.0)), 0.0f);
+    play(audio, 0.5, 12.0, 126.0, kRock);
+    const auto whole = track(audio);
+    ASSERT_FALSE(whole.empty());
+    // Blocks of every size from 1 to 997 frames, as a live capture's late polls hand them over.
+    BeatTracker tracker(kRate);
+    std::vector<BeatTracker::Beat> cut;
+    std::size_t size = 1;
+    for (std::size_t at = 0; at < audio.size(); at += size, size = size % 997 + 37) {
+        const auto n = std::min(size, audio.size() - at);
+        const auto fired = tracker.push(std::span<const float>(audio).subspan(at, n));
+        cut.insert(cut.end(), fired.begin(), fired.end());
+    }
+    ASSERT_EQ(cut.size(), whole.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(cut[i].frame, whole[i].frame) << i;
+        EXPECT_EQ(cut[i].inBar, whole[i].inBar) << i;
+    }
+}
+
 TEST(BeatTrackerTest, CountsTheBarFromTheKickOnOne) {
     std::vector<float> audio(static_cast<std::size_t>(frameAt(16.0)), 0.0f);
     // A kick on one only, snares on two, three and four.
