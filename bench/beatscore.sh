@@ -95,3 +95,12 @@ for r in "${roads[@]}"; do
 done
 echo
 echo
+if has_road beats; then
+    # The bar: of the beats fired within 70 ms of a true beat, those with its place in the bar.
+    while read -r name _ _ _; do
+        awk -v from="$from" 'NR == FNR { t[++k] = $1; b[k] = $2; next }
+            $1 >= from { for (i = 1; i <= k; i++) if (($1 - t[i]) ^ 2 <= 0.0049) { h++; if ($2 == b[i]) ok++; break } }
+            END { print h + 0, ok + 0 }' "$set_dir/$name.beats" "$work/$name.beats"
+    done <"$set_dir/tracks.txt" | awk '{ h += $1; ok += $2 } END {
+        printf "Downbeat: of the beats road'"'"'s %d beats within 70 ms of a true one, %.2f have its place in the bar (chance: 0.25 in 4/4).\n\n", h, h ? ok / h : 0 }'
+fi
