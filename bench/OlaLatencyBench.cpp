@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         std::cerr << "ola_latency_bench: no olad answers on port " << port << ".\n";
         return 1;
     }
-    zrv::OlaOutput output({1, 1, rpcPort},
+    zrv::OlaOutput output(zrv::DmxPatch::plain(1, 1), rpcPort,
                           [](const std::string& sentence) { std::cerr << sentence << "\n"; });
 
     std::vector<double> latencyMs;

@@ -6,7 +6,8 @@ ProgramDescription DeskCommandLine::description() {
     ProgramDescription d;
     d.name = "zrvdesk";
     d.summary = "the ZRV-1200 party lighting desk";
-    d.synopsis = {"[--output parport[:DEVICE] | none | trace:PATH | ola[:UNIVERSE[:CHANNEL]]]..."};
+    d.synopsis = {"[--output parport[:DEVICE] | none | trace:PATH | ola[:UNIVERSE[:CHANNEL]]]... "
+                  "[--patch FILE]"};
     d.description =
         "The lighting desk: one window drawn as the front panel of a desk drives eight on/off\n"
         "light channels through the parallel port: 41 chase programs, ten speeds, an automatic\n"
@@ -26,10 +27,16 @@ ProgramDescription DeskCommandLine::description() {
          "none             no lights, only the output monitor\n"
          "trace:PATH       append '<monotonic us> 888 <value>' per write to PATH\n"
          "ola[:U[:C]]      DMX slots C..C+7 (default 1) of OLA universe U (default 1)\n"
-         "                 through olad"},
+         "                 through olad; with --patch, the slots of the patch"},
+        {{"patch"},
+         "FILE",
+         "the fixture patch of --output ola: for each light channel the DMX slots\n"
+         "it sets and their values lit and dark, fixtures by layout and colour,\n"
+         "slots held always (see the examples in /usr/share/doc/zrv1200/examples)"},
     };
-    d.exitStatuses = {"0  the window was closed", "1  no display to open the window on",
-                      "2  a mistake on the command line"};
+    d.exitStatuses = {"0  the window was closed",
+                      "1  no display to open the window on, or a trace that cannot be written",
+                      "2  a mistake on the command line or in the patch file"};
     d.seeAlso = "vishost(1), zrvbeat(1)";
     return d;
 }
@@ -52,6 +59,7 @@ DeskCommandLine DeskCommandLine::parse(const std::vector<std::string>& args) {
     }
     for (const QString& value : cli.parser().values("output"))
         result.outputs.push_back(value.toStdString());
+    result.patch = cli.parser().value("patch").toStdString();
     return result;
 }
 

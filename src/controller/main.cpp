@@ -27,7 +27,11 @@ int main(int argc, char** argv) {
     const zrv::ReportSink report = [](const std::string& sentence) {
         zrv::reportOnStandardError("zrvdesk", sentence);
     };
-    auto outputs = zrv::DeskApplication::openOutputs(options.outputs, report);
+    auto outputs = zrv::DeskApplication::openOutputs(options.outputs, options.patch, report);
+    if (!outputs.failure.empty()) {
+        report(outputs.failure);
+        return 1;
+    }
     if (!outputs.port) {
         options.error = outputs.usageError;
         return zrv::DeskCommandLine::answer(options);

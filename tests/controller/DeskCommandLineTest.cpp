@@ -41,5 +41,13 @@ TEST(DeskCommandLineTest, ParsesTheOptions) {
     }
 }
 
+TEST(DeskCommandLineTest, TakesThePatchFile) {
+    EXPECT_EQ(DeskCommandLine::parse({"--output", "ola", "--patch", "rig.patch"}).patch,
+              "rig.patch");
+    EXPECT_EQ(DeskCommandLine::parse({"--patch=rig.patch"}).patch, "rig.patch");
+    EXPECT_EQ(DeskCommandLine::parse({"--output", "ola"}).patch, "");
+    EXPECT_FALSE(DeskCommandLine::parse({"--patch"}).error.empty());
+}
+
 } // namespace
 } // namespace zrv
