@@ -35,7 +35,7 @@ ProgramDescription DeskCommandLine::description() {
          "slots held always (see the examples in /usr/share/doc/zrv1200/examples)"},
     };
     d.exitStatuses = {"0  the window was closed",
-                      "1  no display to open the window on, or a trace that cannot be written",
+                      "1  no display, a trace that cannot be written or a bad ZRV_OLA_RPC_PORT",
                       "2  a mistake on the command line or in the patch file"};
     d.seeAlso = "vishost(1), zrvbeat(1)";
     return d;

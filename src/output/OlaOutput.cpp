@@ -19,11 +19,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <linux/sockios.h>
 #include <pthread.h>
 #include <string>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace zrv {
 
@@ -34,6 +38,10 @@ constexpr unsigned kRetryMilliseconds = 200;
 // The longest a connection may take; an olad frozen with a full backlog does not hold us.
 constexpr unsigned kConnectMilliseconds = 1000;
 constexpr std::uint64_t kNothingSent = ~std::uint64_t{0};
+// How soon a pattern olad had no room for is offered again.
+constexpr unsigned kResendMilliseconds = 5;
+// One frame as OLA frames it on the socket: the slots and a generous header.
+constexpr int kFrameBytes = DmxPatch::kSlots + 128;
 // The longest the end of the program waits for olad to take the last frame.
 constexpr std::chrono::milliseconds kGoodbyeWait{250};
 
@@ -117,9 +125,16 @@ public:
         connector_.CancelAll();
         // The last pattern (the dark one at the close) must still reach the lights, and the
         // slots held while the desk ran go to zero with it.
-        sendNewest();
-        leaveAtZero();
-        waitUntilOladHasReadAll();
+        // Within one bounded wait, so that an olad that reads nothing cannot hold the close.
+        const MonoTime deadline = monotonicNow() + kGoodbyeWait;
+        while (client_ && !lost_ && monotonicNow() < deadline) {
+            sendNewest();
+            if (sent_ == newest_.load(std::memory_order_acquire) && leaveAtZero()) {
+                waitUntilOladHasReadAll(deadline);
+                break;
+            }
+            server_.RunOnce(ola::TimeInterval(0, 10'000));
+        }
         disconnect();
         if (retry_ != ola::thread::INVALID_TIMEOUT) {
             server_.RemoveTimeout(retry_);
@@ -144,28 +159,54 @@ private:
             return;
         }
         patch_.render(static_cast<std::uint8_t>(newest & 0xff), frames_);
-        send(frames_);
-        sent_ = newest;
+        if (send(frames_)) {
+            sent_ = newest;
+        } else if (resend_ == ola::thread::INVALID_TIMEOUT && client_ && !lost_) {
+            resend_ = server_.RegisterSingleTimeout(
+                kResendMilliseconds, ola::NewSingleCallback(this, &Sender::onResend));
+        }
+    }
+    void onResend() {
+        resend_ = ola::thread::INVALID_TIMEOUT;
+        sendNewest();
     }
 
-    void send(const std::vector<DmxPatch::Frame>& frames) {
-        for (std::size_t k = 0; k < frames.size() && client_; ++k) {
+    // False when not every frame could go: olad is not reading (frozen, or slow) and the
+    // socket has no room. The newest pattern goes once it has.
+    bool send(const std::vector<DmxPatch::Frame>& frames) {
+        for (std::size_t k = 0; k < frames.size(); ++k) {
+            if (!client_ || lost_ || !roomForAFrame()) {
+                return false;
+            }
             buffer_.Set(frames[k].data(), DmxPatch::kSlots);
             // Without a completion callback OLA streams the frame: no reply to wait for.
             client_->SendDMX(patch_.universes()[k], buffer_, ola::client::SendDMXArgs());
         }
         lastSent_ = frames;
+        return true;
+    }
+
+    // OLA answers a short write by closing the channel under its select server, which then
+    // holds a descriptor it will not let go of; so a frame is only handed over when the socket
+    // surely takes all of it. A quarter of the buffer leaves room for the kernel's own
+    // bookkeeping of each segment.
+    bool roomForAFrame() const {
+        const int fd = socket_->WriteDescriptor();
+        int queued = 0;
+        int size = 0;
+        socklen_t length = sizeof size;
+        if (::ioctl(fd, SIOCOUTQ, &queued) != 0 ||
+            ::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, &length) != 0) {
+            return false;
+        }
+        return queued + kFrameBytes <= size / 4;
     }
 
     // A fixture in a stand-alone mode lights by itself, so the close zeroes the held slots too.
-    void leaveAtZero() {
-        if (!client_ || lastSent_.empty()) {
-            return;
-        }
+    // False while the socket has no room for it.
+    bool leaveAtZero() {
         const std::vector<DmxPatch::Frame> zero(lastSent_.size(), DmxPatch::Frame{});
-        if (lastSent_ != zero) {
-            send(zero);
-        }
+        return lastSent_ == zero || send(zero);
     }
 
     void connect() {
@@ -211,6 +252,7 @@ private:
         socket_ = std::move(socket);
         client_ = std::move(client);
         quiet_ = false;
+        lost_ = false;
         sent_ = kNothingSent;
         lastSent_.clear();
         sendNewest();
@@ -219,6 +261,9 @@ private:
     // Called from inside the client's own read handling, so the teardown waits a turn.
     void onClosed() {
         closeHandler_ = nullptr; // a single-use callback deletes itself once it has run
+        // A send that fails (olad frozen with the socket full) closes the channel too; nothing
+        // more may go through it, or OLA runs the handler it has already used up once more.
+        lost_ = true;
         server_.Execute(ola::NewSingleCallback(this, &Sender::onLost));
     }
 
@@ -235,15 +280,14 @@ private:
     // olad may take the end of the connection before the frames still in it, so the dark frame
     // of the close would be lost: ask olad something and close once it has answered, which it
     // does only after reading everything before the question.
-    void waitUntilOladHasReadAll() {
-        if (!client_) {
+    void waitUntilOladHasReadAll(MonoTime deadline) {
+        if (!client_ || lost_ || !roomForAFrame()) {
             return;
         }
         answered_ = false;
         client_->FetchDMX(patch_.universes().front(),
                           ola::NewSingleCallback(this, &Sender::onAnswer));
-        const MonoTime deadline = monotonicNow() + kGoodbyeWait;
-        while (!answered_ && client_ && monotonicNow() < deadline) {
+        while (!answered_ && client_ && !lost_ && monotonicNow() < deadline) {
             server_.RunOnce(ola::TimeInterval(0, 10'000));
         }
     }
@@ -260,9 +304,19 @@ private:
         client_->SetCloseHandler(nullptr);
         delete closeHandler_;
         closeHandler_ = nullptr;
+        if (resend_ != ola::thread::INVALID_TIMEOUT) {
+            server_.RemoveTimeout(resend_);
+            resend_ = ola::thread::INVALID_TIMEOUT;
+        }
         client_->Stop();
-        server_.RemoveReadDescriptor(socket_.get());
         client_.reset();
+        if (!socket_->ValidReadDescriptor()) {
+            // OLA closed it itself (a failed write): the select server will not remove a closed
+            // descriptor and may still look at it, so it must outlive the server.
+            closedByOla_.push_back(std::move(socket_));
+            return;
+        }
+        server_.RemoveReadDescriptor(socket_.get());
         socket_->Close();
         socket_.reset();
     }
@@ -286,6 +340,8 @@ private:
     const std::atomic<std::uint64_t>& newest_;
     const UniqueFd wakeFd_;
     ola::io::UnmanagedFileDescriptor wake_;
+    // Before the server, so they go after it (see disconnect()).
+    std::vector<std::unique_ptr<ola::network::TCPSocket>> closedByOla_;
     ola::io::SelectServer server_;
     // After the server: it goes first, cancelling what it still has on the server.
     ola::network::TCPConnector connector_;
@@ -296,10 +352,12 @@ private:
     std::vector<DmxPatch::Frame> lastSent_;
     ola::DmxBuffer buffer_;
     ola::thread::timeout_id retry_ = ola::thread::INVALID_TIMEOUT;
+    ola::thread::timeout_id resend_ = ola::thread::INVALID_TIMEOUT;
     std::uint64_t sent_ = kNothingSent;
     bool quiet_ = false;
     bool answered_ = false;
     bool stopping_ = false;
+    bool lost_ = false; // the connection closed; onLost takes it down on the next turn
 };
 
 OlaOutput::OlaOutput(DmxPatch patch, std::uint16_t rpcPort, ReportSink report)

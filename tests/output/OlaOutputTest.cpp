@@ -471,9 +471,10 @@ TEST_F(OlaOutputTest, PatchesDriveTheirSlotsThroughChaseBlackoutFlashAndClose) {
     }
 }
 
-// Runs work on a thread of its own: a hang fails the test run at once instead of holding it.
+// Runs work on a thread of its own: a hang fails the test run at once instead of holding it,
+// after onHang has put away what must not outlive the test.
 void finishesWithin(std::chrono::milliseconds limit, const std::string& what,
-                    const std::function<void()>& work) {
+                    const std::function<void()>& work, const std::function<void()>& onHang) {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
     std::thread([work, done] {
@@ -483,6 +484,7 @@ void finishesWithin(std::chrono::milliseconds limit, const std::string& what,
     if (finished.wait_for(limit) != std::future_status::ready) {
         std::fprintf(stderr, "%s did not end within %lld ms\n", what.c_str(),
                      static_cast<long long>(limit.count()));
+        onHang();
         std::_Exit(1);
     }
 }
@@ -507,9 +509,9 @@ TEST_F(OlaOutputTest, MadeAndDestroyedAtOnceEndsWhateverOladDoes) {
         for (const int writes : {0, 1, 5000}) {
             for (int round = 0; round < 5; ++round) {
                 const auto started = std::chrono::steady_clock::now();
-                finishesWithin(5s,
-                               std::string(state) + " olad, " + std::to_string(writes) + " writes",
-                               [&] { madeAndDestroyed(writes); });
+                finishesWithin(
+                    5s, std::string(state) + " olad, " + std::to_string(writes) + " writes",
+                    [&] { madeAndDestroyed(writes); }, [&] { olad.stop(); });
                 // The bounded wait for olad's answer, and room for a loaded machine.
                 EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << writes << " writes";
             }
@@ -523,21 +525,29 @@ TEST_F(OlaOutputTest, MadeAndDestroyedAtOnceEndsWhateverOladDoes) {
 TEST_F(OlaOutputTest, AnOladFrozenMidRunHoldsNeitherTheStepsNorTheClose) {
     UniverseWatcher watcher(olad.rpcPort(), 1);
     ASSERT_TRUE(watcher.ready());
-    auto output = plainOutput();
+    // Many universes, so that the socket's buffers fill long before the writes end.
+    DmxPatch patch;
+    for (unsigned universe = 1; universe <= 64; ++universe) {
+        patch.setSlot(0, universe, 1, 255, 0);
+    }
+    auto output = std::make_unique<OlaOutput>(patch, olad.rpcPort(), reports.sink());
     output->PortOut(kLightPort, 1);
-    ASSERT_TRUE(lastIs(watcher, 1));
+    ASSERT_TRUE(watcher.waitUntil(
+        [](const Frames& frames) { return !frames.empty() && frames.back().slots[0] == 255; }));
     olad.freeze();
     const auto started = std::chrono::steady_clock::now();
-    finishesWithin(5s, "a run against a frozen olad", [&] {
-        for (int k = 0; k < 20000; ++k) {
-            output->PortOut(kLightPort, static_cast<std::uint8_t>(k));
-            if (k % 1000 == 0) {
-                std::this_thread::yield();
+    finishesWithin(
+        5s, "a run against a frozen olad",
+        [&] {
+            // Paced, so that the sender sends most of them rather than only the newest.
+            for (int k = 0; k < 2000; ++k) {
+                output->PortOut(kLightPort, static_cast<std::uint8_t>(k));
+                std::this_thread::sleep_for(100us);
             }
-        }
-        output.reset();
-    });
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+            output.reset();
+        },
+        [&] { olad.stop(); });
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
     olad.thaw();
 }
 
