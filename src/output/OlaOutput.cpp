@@ -124,12 +124,13 @@ public:
         server_.Run();
         connector_.CancelAll();
         // The last pattern (the dark one at the close) must still reach the lights, and the
-        // slots held while the desk ran go to zero with it.
-        // Within one bounded wait, so that an olad that reads nothing cannot hold the close.
+        // slots held while the desk ran go to zero with it; all within one bounded wait, so
+        // that an olad that reads nothing cannot hold the close.
         const MonoTime deadline = monotonicNow() + kGoodbyeWait;
         while (client_ && !lost_ && monotonicNow() < deadline) {
             sendNewest();
-            if (sent_ == newest_.load(std::memory_order_acquire) && leaveAtZero()) {
+            const std::uint64_t newest = newest_.load(std::memory_order_acquire);
+            if ((newest == 0 || sent_ == newest) && leaveAtZero()) {
                 waitUntilOladHasReadAll(deadline);
                 break;
             }
