@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zrv {
@@ -30,6 +31,10 @@ struct ProgramDescription {
     std::vector<Argument> arguments;       // positional arguments, if any
     std::vector<std::string> exitStatuses; // "0  ...", one line each
     std::string seeAlso;                   // "vishost(1), zrvbeat(1)"
+    // Sections of the manual page only, after OPTIONS: {"AUDIO MODES", paragraphs}. A line
+    // "* text" starts an item of a list, and the lines after it up to the next item or
+    // blank line continue it.
+    std::vector<std::pair<std::string, std::string>> manualSections = {};
 };
 
 // One command-line convention for every program: -h/--help and --version, the same help
@@ -61,6 +66,14 @@ public:
 private:
     ProgramDescription description_;
     QCommandLineParser parser_;
+};
+
+// What a program's parse gives back: the convention's request (or a usage error) beside the
+// program's own options, which mean something only when the request is Run. main() hands
+// `asked` to ProgramCommandLine::answer once and runs on the options when that says so.
+template <typename Options> struct CommandLineResult {
+    ProgramCommandLine::Parsed asked;
+    Options options;
 };
 
 } // namespace zrv

@@ -1,18 +1,21 @@
 #include "DeskCommandLine.h"
 
+#include "DeskManual.h"
+
 namespace zrv {
 
 ProgramDescription DeskCommandLine::description() {
     ProgramDescription d;
     d.name = "zrvdesk";
     d.summary = "the ZRV-1200 party lighting desk";
-    d.synopsis = {"[--output parport[:DEVICE] | none | trace:PATH | ola[:UNIVERSE[:CHANNEL]]]... "
-                  "[--patch FILE]"};
+    d.synopsis = {"[--verbose] [--output parport[:DEVICE] | none | trace:PATH | "
+                  "ola[:UNIVERSE[:CHANNEL]]]... [--patch FILE]"};
     d.description =
         "The lighting desk: one window drawn as the front panel of a desk drives eight on/off\n"
-        "light channels through the parallel port: 41 chase programs, ten speeds, an automatic\n"
-        "speed sweep and program switch, invert and reverse, BLACK OUT, FLASH and four audio\n"
-        "modes that make the lights follow the beats of vis_ketra (in vishost) or zrvbeat.\n"
+        "light channels through the parallel port: 40 chase programs (and a dark program 00),\n"
+        "ten speeds, an automatic speed sweep and program switch, invert and reverse, BLACK OUT,\n"
+        "FLASH and four audio modes that make the lights follow the beats of vis_ketra (in\n"
+        "vishost), zrvfollow or zrvbeat; zrvparty starts the desk together with one of them.\n"
         "\n"
         "When the port cannot be used the desk says once why and runs with the output monitor\n"
         "on its panel only. Closing the window, Ctrl-C, SIGTERM and SIGHUP put the lights out\n"
@@ -33,46 +36,33 @@ ProgramDescription DeskCommandLine::description() {
          "the fixture patch of --output ola: for each light channel the DMX slots\n"
          "it sets and their values lit and dark, fixtures by layout and colour,\n"
          "slots held always (see the examples in /usr/share/doc/zrv1200/examples)"},
+        {{"verbose"}, "", "also tell how the step timer is scheduled"},
     };
     d.exitStatuses = {"0  the window was closed",
                       "1  no display, a trace that cannot be written or a bad ZRV_OLA_RPC_PORT",
                       "2  a mistake on the command line or in the patch file"};
-    d.seeAlso = "vishost(1), zrvbeat(1)";
+    d.seeAlso = "vishost(1), zrvfollow(1), zrvparty(1), zrvbeat(1)";
+    d.manualSections = deskManualSections();
     return d;
 }
 
-DeskCommandLine DeskCommandLine::parse(const std::vector<std::string>& args) {
+DeskCommandLine::Result DeskCommandLine::parse(const std::vector<std::string>& args) {
     ProgramCommandLine cli(description());
-    const auto parsed = cli.parse(args);
-    DeskCommandLine result;
-    result.error = parsed.error;
-    result.help = parsed.request == ProgramCommandLine::Request::Help;
-    result.version = parsed.request == ProgramCommandLine::Request::Version;
-    result.manPage = parsed.request == ProgramCommandLine::Request::ManPage;
-    if (!result.error.empty())
+    Result result;
+    result.asked = cli.parse(args);
+    if (!result.asked.error.empty())
         return result;
     if (!cli.parser().positionalArguments().isEmpty()) {
-        result.error = "unexpected argument '" +
-                       cli.parser().positionalArguments().front().toStdString() +
-                       "'; the desk takes options only.";
+        result.asked.error = "unexpected argument '" +
+                             cli.parser().positionalArguments().front().toStdString() +
+                             "'; the desk takes options only.";
         return result;
     }
+    result.options.verbose = cli.parser().isSet("verbose");
     for (const QString& value : cli.parser().values("output"))
-        result.outputs.push_back(value.toStdString());
-    result.patch = cli.parser().value("patch").toStdString();
+        result.options.outputs.push_back(value.toStdString());
+    result.options.patch = cli.parser().value("patch").toStdString();
     return result;
-}
-
-int DeskCommandLine::answer(const DeskCommandLine& options) {
-    ProgramCommandLine::Parsed parsed;
-    parsed.error = options.error;
-    if (options.help)
-        parsed.request = ProgramCommandLine::Request::Help;
-    else if (options.version)
-        parsed.request = ProgramCommandLine::Request::Version;
-    else if (options.manPage)
-        parsed.request = ProgramCommandLine::Request::ManPage;
-    return ProgramCommandLine(description()).answer(parsed, ZRV_VERSION);
 }
 
 } // namespace zrv

@@ -34,19 +34,21 @@ TEST(DeskCommandLineTest, ParsesTheOptions) {
     };
     for (const auto& c : cases) {
         const auto r = DeskCommandLine::parse(c.args);
-        EXPECT_EQ(r.outputs, c.outputs);
-        EXPECT_EQ(r.help, c.help);
-        EXPECT_EQ(r.version, c.version);
-        EXPECT_EQ(!r.error.empty(), c.error);
+        EXPECT_EQ(r.options.outputs, c.outputs);
+        EXPECT_EQ(r.asked.request == ProgramCommandLine::Request::Help, c.help);
+        EXPECT_EQ(r.asked.request == ProgramCommandLine::Request::Version, c.version);
+        EXPECT_EQ(!r.asked.error.empty(), c.error);
+        EXPECT_FALSE(r.options.verbose);
     }
+    EXPECT_TRUE(DeskCommandLine::parse({"--output", "none", "--verbose"}).options.verbose);
 }
 
 TEST(DeskCommandLineTest, TakesThePatchFile) {
-    EXPECT_EQ(DeskCommandLine::parse({"--output", "ola", "--patch", "rig.patch"}).patch,
+    EXPECT_EQ(DeskCommandLine::parse({"--output", "ola", "--patch", "rig.patch"}).options.patch,
               "rig.patch");
-    EXPECT_EQ(DeskCommandLine::parse({"--patch=rig.patch"}).patch, "rig.patch");
-    EXPECT_EQ(DeskCommandLine::parse({"--output", "ola"}).patch, "");
-    EXPECT_FALSE(DeskCommandLine::parse({"--patch"}).error.empty());
+    EXPECT_EQ(DeskCommandLine::parse({"--patch=rig.patch"}).options.patch, "rig.patch");
+    EXPECT_EQ(DeskCommandLine::parse({"--output", "ola"}).options.patch, "");
+    EXPECT_FALSE(DeskCommandLine::parse({"--patch"}).asked.error.empty());
 }
 
 } // namespace
