@@ -81,6 +81,34 @@ TEST(DeskOutputsProcess, EverySignalDarkensEveryOutput) {
     }
 }
 
+// The patch reaches olad from the real program: its held slot while the desk runs, and zero
+// everywhere once it has closed.
+TEST(DeskOutputsProcess, APatchHoldsItsSlotsWhileTheDeskRunsAndTheCloseZeroesThem) {
+    OladProcess olad;
+    ASSERT_TRUE(olad.start()) << olad.log();
+    UniverseWatcher watcher(olad.rpcPort(), 1);
+    ASSERT_TRUE(watcher.ready());
+    TempDir dir;
+    const std::string patch = dir.file("rig.patch");
+    std::ofstream(patch) << "fixture 1 dimmer-rgb 1:1 red\nfixed 1:40 200\n";
+    const std::string err = dir.file("err");
+    ChildProcess desk(
+        ZRVDESK, {"--output", "ola", "--patch", patch},
+        {{"QT_QPA_PLATFORM", "offscreen"}, {"ZRV_OLA_RPC_PORT", std::to_string(olad.rpcPort())}},
+        err);
+    ASSERT_TRUE(watcher.waitUntil([](const auto& frames) { return !frames.empty(); }));
+    std::vector<std::uint8_t> held(512, 0);
+    held[39] = 200;
+    EXPECT_EQ(watcher.frames().front().slots, held);
+    desk.signal(SIGTERM);
+    ASSERT_EQ(desk.waitForExit(30), 0);
+    ASSERT_TRUE(watcher.waitUntil([](const auto& frames) { return frames.back().dark(); }));
+    for (const std::string& line : linesOf(err)) {
+        EXPECT_EQ(line.find("olad"), std::string::npos) << line;
+        EXPECT_EQ(line.find("patch"), std::string::npos) << line;
+    }
+}
+
 // What the desk cannot use stops it before any window: a mistake in the command line or the
 // patch is one sentence and the usage (exit 2), an output that cannot be had is one sentence
 // alone (exit 1).
