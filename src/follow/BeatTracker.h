@@ -16,13 +16,15 @@ namespace zrv {
 // place in a four-beat bar. A block may be any size; the result does not depend on how the
 // audio was cut into blocks.
 //
-// Onsets of the low band, the mid band and the whole spectrum are summed into one onset
-// function. Its tempo comes from TempoInduction; its phase from a cumulative score in which
-// each hop adds its onset to the best score one beat back, so a beat is where onsets keep
-// recurring a period apart. Half a beat after each beat the score is run forward and the next
-// beat is placed where it peaks near one period on, then fired at that frame: no latency once
-// the beat is followed. Through a break without onsets the grid runs on at its tempo for up
-// to breakBeats beats, then falls silent; when the sound stops it falls silent at once.
+// Onsets of the low band and the whole spectrum are summed into one onset function. Its
+// tempo comes from TempoInduction; its phase from a cumulative score in which each hop adds
+// its onset to the best score one beat back, so a beat is where onsets keep recurring a
+// period apart. Half a beat after each beat the score is run forward and the next beat is
+// placed where it peaks near one period on, then fired at that frame: no latency once the
+// beat is followed. Where the low and mid onsets and the kicks a KickFollower hears keep
+// gathering off the grid, the grid moves there. Through a break without onsets the grid runs
+// on at its tempo for up to breakBeats beats, then falls silent; a beat with no sound since
+// the one before is not fired, so it falls silent within a beat when the music stops.
 class BeatTracker {
 public:
     struct Settings {

@@ -9,9 +9,10 @@ namespace zrv {
 
 // Three onset functions over one bank of band passes, hop by hop: the low bands (the kick,
 // the bass), the mid bands (snare bodies, chords, voices) and the whole spectrum (a
-// spectral flux that also hears hi-hats and cymbals). Each is the sum of the bands' rises
-// in dB, counting only bands that sound within a range of their own recent loudest, so the
-// function reads alike on loud and quiet masters and near-silence does not flicker.
+// spectral flux that also hears hi-hats and cymbals). Each is the sum of how far the bands'
+// amplitudes rose, each against its own recent loudest, so the function reads alike on loud
+// and quiet masters, a soft instrument starting in a quiet band counts for little, and
+// near-silence does not flicker.
 class OnsetBands {
 public:
     struct Hop {
