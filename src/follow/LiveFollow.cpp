@@ -10,10 +10,30 @@ namespace {
 constexpr double kMostCatchUpSeconds = 1.0;
 } // namespace
 
-LiveFollow::LiveFollow(const AudioFeed& feed, BeatSender& sender)
-    : feed_(feed), sender_(sender), follower_(std::make_unique<KickFollower>(feed.sampleRate())) {}
+LiveFollow::LiveFollow(const AudioFeed& feed, BeatSender& sender, PlayedSamples* played)
+    : feed_(feed), sender_(sender), played_(played),
+      follower_(std::make_unique<KickFollower>(feed.sampleRate())) {
+    if (played_)
+        played_->listen();
+}
+
+int LiveFollow::takePlayed(MonoTime now) {
+    last_ = now;
+    int posted = 0;
+    for (;;) {
+        fresh_.clear();
+        const auto taken = played_->takeHeard(now, fresh_);
+        if (taken.frames == 0)
+            return posted;
+        if (taken.sampleRate != follower_->sampleRate())
+            follower_ = std::make_unique<KickFollower>(taken.sampleRate);
+        posted += push(fresh_);
+    }
+}
 
 int LiveFollow::poll(MonoTime now) {
+    if (played_ && feed_.heardEnd())
+        return takePlayed(now);
     // A track at another rate starts the follower afresh.
     if (feed_.sampleRate() != follower_->sampleRate()) {
         follower_ = std::make_unique<KickFollower>(feed_.sampleRate());
