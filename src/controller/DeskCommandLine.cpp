@@ -1,17 +1,21 @@
 #include "DeskCommandLine.h"
 
+#include "DeskManual.h"
+
 namespace zrv {
 
 ProgramDescription DeskCommandLine::description() {
     ProgramDescription d;
     d.name = "zrvdesk";
     d.summary = "the ZRV-1200 party lighting desk";
-    d.synopsis = {"[--output parport[:DEVICE] | none | trace:PATH | ola[:UNIVERSE[:CHANNEL]]]..."};
+    d.synopsis = {"[--verbose] [--output parport[:DEVICE] | none | trace:PATH | "
+                  "ola[:UNIVERSE[:CHANNEL]]]..."};
     d.description =
         "The lighting desk: one window drawn as the front panel of a desk drives eight on/off\n"
-        "light channels through the parallel port: 41 chase programs, ten speeds, an automatic\n"
-        "speed sweep and program switch, invert and reverse, BLACK OUT, FLASH and four audio\n"
-        "modes that make the lights follow the beats of vis_ketra (in vishost) or zrvbeat.\n"
+        "light channels through the parallel port: 40 chase programs (and a dark program 00),\n"
+        "ten speeds, an automatic speed sweep and program switch, invert and reverse, BLACK OUT,\n"
+        "FLASH and four audio modes that make the lights follow the beats of vis_ketra (in\n"
+        "vishost), zrvfollow or zrvbeat; zrvparty starts the desk together with one of them.\n"
         "\n"
         "When the port cannot be used the desk says once why and runs with the output monitor\n"
         "on its panel only. Closing the window, Ctrl-C, SIGTERM and SIGHUP put the lights out\n"
@@ -27,10 +31,12 @@ ProgramDescription DeskCommandLine::description() {
          "trace:PATH       append '<monotonic us> 888 <value>' per write to PATH\n"
          "ola[:U[:C]]      DMX slots C..C+7 (default 1) of OLA universe U (default 1)\n"
          "                 through olad"},
+        {{"verbose"}, "", "also tell how the step timer is scheduled"},
     };
     d.exitStatuses = {"0  the window was closed", "1  no display to open the window on",
                       "2  a mistake on the command line"};
-    d.seeAlso = "vishost(1), zrvbeat(1)";
+    d.seeAlso = "vishost(1), zrvfollow(1), zrvparty(1), zrvbeat(1)";
+    d.manualSections = deskManualSections();
     return d;
 }
 
@@ -46,6 +52,7 @@ DeskCommandLine::Result DeskCommandLine::parse(const std::vector<std::string>& a
                              "'; the desk takes options only.";
         return result;
     }
+    result.options.verbose = cli.parser().isSet("verbose");
     for (const QString& value : cli.parser().values("output"))
         result.options.outputs.push_back(value.toStdString());
     return result;

@@ -11,6 +11,7 @@ namespace zrv {
 //         | -h | --help | --version
 struct DeskOptions {
     std::vector<std::string> outputs; // every --output, in the order given
+    bool verbose = false;             // also tell what needs no action, e.g. the scheduling
 };
 
 class DeskCommandLine {

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    zrv::DeskApplication desk(*outputs.port, beatMessage, report);
+    zrv::DeskApplication desk(*outputs.port, beatMessage, report,
+                              parsed.options.verbose ? report : zrv::ReportSink{});
     zrv::TForm1 form(desk.desk());
     return desk.run(form);
 }

@@ -38,7 +38,9 @@ TEST(DeskCommandLineTest, ParsesTheOptions) {
         EXPECT_EQ(r.asked.request == ProgramCommandLine::Request::Help, c.help);
         EXPECT_EQ(r.asked.request == ProgramCommandLine::Request::Version, c.version);
         EXPECT_EQ(!r.asked.error.empty(), c.error);
+        EXPECT_FALSE(r.options.verbose);
     }
+    EXPECT_TRUE(DeskCommandLine::parse({"--output", "none", "--verbose"}).options.verbose);
 }
 
 } // namespace
