@@ -19,6 +19,7 @@ void PlayedSamples::add(std::span<const float> mono, int sampleRate, MonoTime la
     if (!listening_ || mono.empty())
         return;
     const std::lock_guard lock(mutex_);
+    idle_ = false;
     chunks_.push_back({{mono.begin(), mono.end()}, sampleRate, lastHeardAt});
     keptFrames_ += mono.size();
     const auto most = static_cast<std::size_t>(kMostKeptSeconds * sampleRate);
@@ -28,8 +29,14 @@ void PlayedSamples::add(std::span<const float> mono, int sampleRate, MonoTime la
     }
 }
 
+bool PlayedSamples::idle() {
+    const std::lock_guard lock(mutex_);
+    return idle_;
+}
+
 void PlayedSamples::dropUnheard(MonoTime now) {
     const std::lock_guard lock(mutex_);
+    idle_ = true;
     while (!chunks_.empty()) {
         Chunk& last = chunks_.back();
         const std::size_t heard = std::max(last.heardBy(now), last.taken);

@@ -27,6 +27,9 @@ public:
     // The output dropped what it had queued (a pause, a jump): what is not heard by now
     // never will be.
     void dropUnheard(MonoTime now);
+    // Whether the output is idle: nothing added since the start or the last drop. A player
+    // that is merely late with its next chunk is not idle.
+    bool idle();
 
     struct Taken {
         int sampleRate = 0;
@@ -51,6 +54,7 @@ private:
     std::mutex mutex_;
     std::deque<Chunk> chunks_;
     std::size_t keptFrames_ = 0;
+    bool idle_ = true;
 };
 
 } // namespace zrv

@@ -30,6 +30,8 @@ private:
     // Returns how many beats were posted.
     int push(std::span<const float> samples);
     int takePlayed(MonoTime now);
+    // Time passing with nothing audible, as silence.
+    int passSilence(Micros elapsed);
 
     const AudioFeed& feed_;
     BeatSender& sender_;

@@ -133,11 +133,29 @@ TEST(LiveFollowTest, ThePlayersSamplesAreHeardOnceWhateverTheClockAndThePollsDo)
             played.add(std::span(audio).subspan(written - n, n), kRate,
                        MonoTime{} + lastAt + latency);
         }
-        clock.hearUpTo(static_cast<std::int64_t>(poll % 3 == 0 ? written + 9000 : written / 2));
+        // Ahead of what was written, behind it, or nothing audible at all (a late writer).
+        const std::int64_t frames[] = {static_cast<std::int64_t>(written) + 9000,
+                                       static_cast<std::int64_t>(written / 2), -1};
+        const std::int64_t frame = frames[poll % std::size(frames)];
+        clock.hearUpTo(frame < 0 ? std::nullopt : std::optional(frame));
         live.poll(now);
     }
     EXPECT_EQ(live.follower().framesPushed(), std::ssize(audio));
     EXPECT_EQ(sender.beats, beatsOfWholeTrack(audio));
+}
+
+TEST(LiveFollowTest, WhileThePlayerIsPausedTimePassesAsSilence) {
+    TrackFeed clock({});
+    PlayedSamples played;
+    CountingSender sender;
+    LiveFollow live(clock, sender, &played);
+    const std::vector<float> chunk(441, 0.1f);
+    played.add(chunk, kRate, MonoTime{} + 10ms);
+    live.poll(MonoTime{} + 20ms);
+    EXPECT_EQ(live.follower().framesPushed(), 441);
+    played.dropUnheard(MonoTime{} + 20ms); // paused
+    live.poll(MonoTime{} + 1020ms);
+    EXPECT_EQ(live.follower().framesPushed(), 441 + frameAt(1.0));
 }
 
 TEST(LiveFollowTest, APollWithNothingNewTakesNothing) {
