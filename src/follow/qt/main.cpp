@@ -43,7 +43,9 @@ int follow(const FollowOptions& options) {
         return 1;
     }
     DeskBeatSender desk;
-    LiveFollow live(audio.source->feed(), desk, options.follow);
+    FilePlayer* const player = audio.source->player();
+    LiveFollow live(audio.source->feed(), desk, player ? &player->played() : nullptr,
+                    options.follow);
     StatusLine status(STDERR_FILENO);
     audio.source->start();
     report(std::string(options.follow == Follower::What::Beats ? "Following the beat, "
@@ -58,7 +60,6 @@ int follow(const FollowOptions& options) {
         live.poll(monotonicNow());
         const auto& follower = live.follower();
         status.show(follower.bpm(), follower.beats(), follower.locked(), follower.beatInBar());
-        const FilePlayer* player = audio.source->player();
         if (options.audio.mode == AudioOptions::Mode::Play && player &&
             player->status() == MediaTransport::Status::Stopped)
             break;
