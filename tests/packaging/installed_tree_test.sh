@@ -79,7 +79,9 @@ child() { # the child of the launcher running the named program
     return 1
 }
 gone() { ! kill -0 "$1" 2>/dev/null; }
-party_entry() { # entry, the source it runs, the one to close
+has_child() { child "$@" >/dev/null; }
+said() { grep -q "$1" "$work/party.err"; }
+party_entry() { # entry, the source it runs, what the source says once it runs, the one to close
     local line party desk source closed
     line=$(sed -n 's/^Exec=//p' "$usr/share/applications/$1")
     # The menu splits the Exec line into words; the installed programs come first.
@@ -87,17 +89,19 @@ party_entry() { # entry, the source it runs, the one to close
     PATH=$usr/bin:$PATH $line >"$work/party.out" 2>"$work/party.err" &
     party=$!
     pids+=("$party")
-    wait_for "$1 to start the desk" child "$party" zrvdesk
-    wait_for "$1 to start $2" child "$party" "$2"
+    wait_for "$1 to start the desk" has_child "$party" zrvdesk
+    wait_for "$1 to start $2" has_child "$party" "$2"
+    # Closed once both are up, as a user would, not while the source is still starting.
+    wait_for "$2 to run" said "$3"
     desk=$(child "$party" zrvdesk)
     source=$(child "$party" "$2")
-    [ "$3" = desk ] && closed=$desk || closed=$source
+    [ "$4" = desk ] && closed=$desk || closed=$source
     kill -TERM "$closed"
     wait "$party" || fail "$1 ended with $?: $(cat "$work/party.err")"
     gone "$desk" || fail "$1 left the desk running"
     gone "$source" || fail "$1 left $2 running"
 }
-party_entry zrv1200-party-follow.desktop zrvfollow desk
-party_entry zrv1200-party.desktop vishost vishost
-party_entry zrv1200-party.desktop vishost desk
+party_entry zrv1200-party-follow.desktop zrvfollow "^zrvfollow: Following" desk
+party_entry zrv1200-party.desktop vishost "^vishost: Running" vishost
+party_entry zrv1200-party.desktop vishost "^vishost: Running" desk
 echo "installed tree test: passed"
