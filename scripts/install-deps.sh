@@ -9,6 +9,9 @@ packages=(
     # libraries
     qt6-base-dev libxcb1-dev libgl-dev libpulse-dev libfftw3-dev libsndfile1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    # beat clocks: MIDI over the JACK API, Ableton Link (header only), OS2L's JSON and its
+    # DNS-SD announcement
+    libjack-jackd2-dev ableton-link-dev nlohmann-json3-dev libavahi-client-dev
     # DMX: the OLA client library, and olad for the rig (and the tests, which start their own)
     libola-dev ola
     # runtime: sound server, session bus, virtual display, fonts
@@ -17,6 +20,9 @@ packages=(
     # tests: a real media player with MPRIS for the player-command test; the menu entries' checker;
     # sox makes the follower's kick track
     mpv mpv-mpris desktop-file-utils sox
+    # the beat clocks' real peers: a private JACK server, jack_midi_clock, LinkHut; network
+    # namespaces for every Link peer
+    jackd2 jack-midi-clock ableton-link-utils iproute2
     # the checks of the sources themselves: the shell scripts and the C++ formatting
     shellcheck clang-format
 )
@@ -50,4 +56,6 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Through env: sudo drops the caller's environment, and jackd2's question about real-time
+# priority must not wait for an answer.
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
