@@ -31,8 +31,8 @@ JackMidiInput::Opened JackMidiInput::open(const std::string& clientName,
     if (!input->client_)
         return {nullptr, "No JACK server is running (start JACK, or PipeWire with its JACK "
                          "support), so no MIDI clock can be heard."};
-    input->port_ = jack_port_register(input->client_, "clock_in", JACK_DEFAULT_MIDI_TYPE,
-                                      JackPortIsInput, 0);
+    input->port_ =
+        jack_port_register(input->client_, "clock_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     if (!input->port_)
         return {nullptr, "The JACK server did not give us a MIDI input port."};
     jack_set_process_callback(input->client_, &JackMidiInput::process, input.get());

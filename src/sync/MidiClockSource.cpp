@@ -2,11 +2,10 @@
 
 namespace zrv {
 
-MidiClockSource::MidiClockSource(PollLoop& loop, std::string port,
-                                 std::optional<BeatNote> note, ReportSink report,
-                                 std::function<void()> changed)
-    : loop_(loop), port_(std::move(port)), report_(std::move(report)),
-      changed_(std::move(changed)), note_(note), reader_(note),
+MidiClockSource::MidiClockSource(PollLoop& loop, std::string port, std::optional<BeatNote> note,
+                                 ReportSink report, std::function<void()> changed)
+    : loop_(loop), port_(std::move(port)), report_(std::move(report)), changed_(std::move(changed)),
+      note_(note), reader_(note),
       retry_(loop.createTimer(TimerKind::Window, Millis(1000), [this] { check(); })) {
     open();
     retry_->setEnabled(true);

@@ -34,8 +34,8 @@ private:
 class PollLoop::LoopTimer final : public Timer {
 public:
     LoopTimer(PollLoop& loop, Millis interval, std::function<void()> onTimer)
-        : Timer(interval), onTimer_(std::move(onTimer)),
-          alarm_(loop, [this] { tick(); }), loop_(loop) {}
+        : Timer(interval), onTimer_(std::move(onTimer)), alarm_(loop, [this] { tick(); }),
+          loop_(loop) {}
 
 private:
     void restartPeriod() override {
@@ -73,7 +73,7 @@ std::unique_ptr<Alarm> PollLoop::createAlarm(std::function<void()> onWake) {
 
 void PollLoop::watch(int fd, std::function<void()> onReady) {
     unwatch(fd);
-    watches_.push_back({fd, std::move(onReady)});
+    watches_.push_back({fd, std::move(onReady), ++serial_});
 }
 
 void PollLoop::unwatch(int fd) {
@@ -104,8 +104,9 @@ void PollLoop::run() {
             for (std::size_t i = 0; i < fds.size() && running_; ++i) {
                 if (fds[i].revents == 0)
                     continue;
-                const bool still = std::any_of(watches_.begin(), watches_.end(),
-                                               [&](const Watch& w) { return w.fd == fds[i].fd; });
+                const bool still =
+                    std::any_of(watches_.begin(), watches_.end(),
+                                [&](const Watch& w) { return w.serial == watches[i].serial; });
                 if (still)
                     watches[i].onReady();
             }
@@ -117,8 +118,7 @@ void PollLoop::run() {
             const MonoTime now = monotonicNow();
             LoopAlarm* due = nullptr;
             for (LoopAlarm* alarm : alarms_)
-                if (alarm->due() && *alarm->due() <= now &&
-                    (!due || *alarm->due() < *due->due()))
+                if (alarm->due() && *alarm->due() <= now && (!due || *alarm->due() < *due->due()))
                     due = alarm;
             if (!due)
                 break;

@@ -37,11 +37,13 @@ private:
     struct Watch {
         int fd;
         std::function<void()> onReady;
+        unsigned long serial; // which watching of fd, once fds are reused
     };
 
     std::vector<LoopAlarm*> alarms_;
     std::vector<Watch> watches_;
     bool running_ = false;
+    unsigned long serial_ = 0;
 };
 
 } // namespace zrv

@@ -16,9 +16,9 @@ struct SyncOptions {
 
     Action action = Action::Run;
     Source source = Source::Link;
-    int beatsPerBar = 4;       // link:QUANTUM
-    std::string midiPort;      // midi:PORT, empty: every hardware MIDI input
-    int tcpPort = 9996;        // os2l:TCP-PORT, 0: any free port
+    int beatsPerBar = 4;  // link:QUANTUM
+    std::string midiPort; // midi:PORT, empty: every hardware MIDI input
+    int tcpPort = 9996;   // os2l:TCP-PORT, 0: any free port
     std::optional<BeatNote> note;
     Micros ahead{0};
 };

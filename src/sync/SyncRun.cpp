@@ -2,6 +2,7 @@
 
 #include "BeatScheduler.h"
 #include "MidiClockSource.h"
+#include "Os2lServer.h"
 #include "PollLoop.h"
 
 #include <UniqueFd.h>
@@ -19,8 +20,8 @@ namespace {
 class StatusLine {
 public:
     explicit StatusLine(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
-    void show(const ClockSource& source, const std::optional<ScheduledBeat>& last,
-              int beatsPerBar, bool deskFound) {
+    void show(const ClockSource& source, const std::optional<ScheduledBeat>& last, int beatsPerBar,
+              bool deskFound) {
         if (!terminal_)
             return;
         char tempo[32] = "  --- BPM";
@@ -30,9 +31,9 @@ public:
         if (last && source.state().playing)
             std::snprintf(beat, sizeof beat, "  beat %d/%d", last->beatInBar + 1, beatsPerBar);
         char line[160];
-        const int length = std::snprintf(line, sizeof line, "\r%s  %s%s  %s\033[K",
-                                         source.heard().c_str(), tempo, beat,
-                                         deskFound ? "desk" : "no desk");
+        const int length =
+            std::snprintf(line, sizeof line, "\r%s  %s%s  %s\033[K", source.heard().c_str(), tempo,
+                          beat, deskFound ? "desk" : "no desk");
         [[maybe_unused]] const auto written =
             ::write(fd_, line, std::size_t(std::min<int>(length, int(sizeof line) - 1)));
         shown_ = true;
@@ -54,8 +55,18 @@ std::unique_ptr<ClockSource> makeSource(const SyncOptions& options, PollLoop& lo
     case SyncOptions::Source::Midi:
         return std::make_unique<MidiClockSource>(loop, options.midiPort, options.note, report,
                                                  std::move(changed));
+    case SyncOptions::Source::Os2l: {
+        auto opened =
+            Os2lServer::open(loop, "0.0.0.0", options.tcpPort, true, report, std::move(changed));
+        if (!opened.server) {
+            report(opened.error);
+            return nullptr;
+        }
+        report("Waiting for OS2L beats on TCP port " + std::to_string(opened.server->port()) + ".");
+        return std::move(opened.server);
+    }
     case SyncOptions::Source::Link:
-    case SyncOptions::Source::Os2l:
+        report("Ableton Link is not built into this zrvsync yet.");
         break;
     }
     return nullptr;
@@ -86,10 +97,8 @@ int runSync(const SyncOptions& options, BeatSender& desk, const ReportSink& repo
         if (source)
             scheduler.follow(source->state());
     });
-    if (!source) {
-        report("This clock is not available in this build.");
+    if (!source)
         return 1;
-    }
     scheduler.follow(source->state());
 
     StatusLine status(STDERR_FILENO);

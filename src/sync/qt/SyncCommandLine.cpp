@@ -26,7 +26,8 @@ std::string readSource(const QString& word, SyncOptions& options) {
             const auto quantum = wholeNumber(*detail, 1, 16);
             if (!quantum)
                 return "The Link quantum (beats to the bar) must be a whole number from 1 to 16, "
-                       "not \"" + detail->toStdString() + "\".";
+                       "not \"" +
+                       detail->toStdString() + "\".";
             options.beatsPerBar = *quantum;
         }
         return {};
@@ -143,7 +144,8 @@ SyncCommandLine::Result SyncCommandLine::parse(const QStringList& arguments) {
         const auto note = parts.size() == 2 ? wholeNumber(parts[1], 0, 127) : std::nullopt;
         if (!channel || !note) {
             result.error = "--note takes a channel (1-16) and a note (0-127) as CHANNEL:NOTE, "
-                           "not \"" + words.value("note").toStdString() + "\".";
+                           "not \"" +
+                           words.value("note").toStdString() + "\".";
             return result;
         }
         if (options.source != SyncOptions::Source::Midi) {

@@ -37,7 +37,6 @@ int main(int argc, char* argv[]) {
     if (status >= 0)
         return status;
     DeskBeatSender desk;
-    return runSync(options, desk, [](const std::string& sentence) {
-        reportOnStandardError("zrvsync", sentence);
-    });
+    return runSync(options, desk,
+                   [](const std::string& sentence) { reportOnStandardError("zrvsync", sentence); });
 }
