@@ -1,6 +1,7 @@
 #include "SyncRun.h"
 
 #include "BeatScheduler.h"
+#include "LinkClock.h"
 #include "MidiClockSource.h"
 #include "Os2lServer.h"
 #include "PollLoop.h"
@@ -66,8 +67,9 @@ std::unique_ptr<ClockSource> makeSource(const SyncOptions& options, PollLoop& lo
         return std::move(opened.server);
     }
     case SyncOptions::Source::Link:
-        report("Ableton Link is not built into this zrvsync yet.");
-        break;
+        report("Joining the Ableton Link session, " + std::to_string(options.beatsPerBar) +
+               " beats to the bar.");
+        return std::make_unique<LinkClock>(loop, options.beatsPerBar, report, std::move(changed));
     }
     return nullptr;
 }
