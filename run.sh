@@ -89,17 +89,8 @@ cmake -S "$here" -B "$here/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$here/build-release" -j "$(nproc)"
 bin=$here/build-release/bin
 
-"$bin/zrvdesk" &
-desk=$!
-# Give the desk a moment to open its beat endpoint before the first beat.
-sleep 0.5
-"$bin/$source_program" "${host_args[@]}" &
-host=$!
-trap 'kill -TERM $desk $host 2>/dev/null || true' INT TERM
-# When either one ends, close the other in order too; a program that could not start
-# (nothing to play, no plug-in) gives run.sh its exit status.
-status=0
-wait -n $desk $host || status=$?
-kill -TERM $desk $host 2>/dev/null || true
-wait $desk $host 2>/dev/null || true
-exit "$status"
+# zrvparty starts the desk, then the source once the desk takes beats, and ends both when
+# either ends; its exit status is that of a program that could not start or play.
+party=()
+[ "$source_program" = zrvfollow ] && party+=(--follow)
+exec "$bin/zrvparty" "${party[@]}" -- "${host_args[@]}"

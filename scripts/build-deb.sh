@@ -1,10 +1,35 @@
 #!/usr/bin/env bash
 # Builds zrv1200_<version>_<arch>.deb in a release build of its own and checks it with
-# lintian (errors fail the script). With --install it then installs the package with
-# apt-get as a user would, runs the installed programs, and removes it again.
+# lintian (errors fail the script). --install then installs it with apt-get; --check
+# installs it, runs the installed programs and removes it again.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build-deb
+
+usage() {
+    cat <<'EOF_USAGE'
+Usage: scripts/build-deb.sh [--install | --check]
+Builds build-deb/zrv1200_<version>_<arch>.deb and checks it with lintian.
+  --install  then installs it with apt-get (remove it with: sudo apt-get remove zrv1200)
+  --check    then installs it, runs the installed programs, and removes it again
+EOF_USAGE
+}
+mode=build
+case "${1:-}" in
+"") ;;
+--install) mode=install ;;
+--check) mode=check ;;
+-h | --help)
+    usage
+    exit 0
+    ;;
+*)
+    echo "build-deb.sh: unknown option $1." >&2
+    usage >&2
+    exit 2
+    ;;
+esac
+[ $# -le 1 ] || { echo "build-deb.sh: one option at most." >&2; usage >&2; exit 2; }
 
 "$here/scripts/install-deps.sh" --package
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRV_BUILD_TESTS=OFF \
@@ -18,15 +43,21 @@ echo "Built $deb"
 lintian --fail-on error --tag-display-limit 0 "$deb"
 echo "lintian: no errors"
 
-[ "${1:-}" = "--install" ] || exit 0
+[ "$mode" != build ] || exit 0
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" >/dev/null
+if [ "$mode" = install ]; then
+    echo "Installed. Remove it again with: ${sudo:+$sudo }apt-get remove zrv1200"
+    exit 0
+fi
 listed=$(dpkg-query -L zrv1200)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-for program in zrvdesk vishost zrvbeat zrvfollow; do
+programs=$(grep '^/usr/bin/' <<<"$listed" | xargs -n 1 basename)
+[ -n "$programs" ] || { echo "the package installs no program" >&2; exit 1; }
+for program in $programs; do
     command -v "$program" >/dev/null || { echo "$program is not on the PATH" >&2; exit 1; }
     "$program" --version
     man -w "$program" >/dev/null

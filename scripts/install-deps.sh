@@ -1,34 +1,45 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
+# Installs the Debian packages that building and running need, and with an option
+# those that testing, benchmarking or packaging need too.
 # Idempotent: when everything is already there, apt is not touched at all.
 set -euo pipefail
 
+usage() {
+    cat <<'EOF_USAGE'
+Usage: scripts/install-deps.sh [--test | --bench | --package]
+Installs the Debian packages that building and running the programs need (./run.sh);
+--test adds what the tests need (./test.sh), --bench what the benchmarks need on top of
+that, --package what building and checking the .deb needs.
+EOF_USAGE
+}
+
+# Building and running: the toolchain, the libraries, olad for a DMX rig, the panel's fonts.
 packages=(
-    # toolchain
     g++ cmake ninja-build pkg-config
-    # libraries
     qt6-base-dev libxcb1-dev libgl-dev libpulse-dev libfftw3-dev libsndfile1-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
     # beat clocks: MIDI over the JACK API, Ableton Link (header only), OS2L's JSON and its
     # DNS-SD announcement
     libjack-jackd2-dev ableton-link-dev nlohmann-json3-dev libavahi-client-dev
-    # DMX: the OLA client library, and olad for the rig (and the tests, which start their own)
     libola-dev ola
-    # runtime: sound server, session bus, virtual display, fonts
-    pulseaudio pulseaudio-utils dbus-daemon dbus-bin xvfb xauth xdotool socat
     fonts-liberation fonts-dejavu-core
-    # tests: a real media player with MPRIS for the player-command test; the menu entries' checker;
-    # sox makes the follower's kick track
+)
+# The tests: the test framework; a private sound server, session bus and virtual display;
+# a real media player with MPRIS for the player-command test; the menu entries' checker;
+# sox makes the follower's kick track; the checks of the shell scripts and the formatting.
+test_packages=(
+    libgtest-dev libgmock-dev
+    pulseaudio pulseaudio-utils dbus-daemon dbus-bin xvfb xauth xdotool socat
     mpv mpv-mpris desktop-file-utils sox
     # the beat clocks' real peers: a private JACK server, jack_midi_clock, LinkHut; network
     # namespaces for every Link peer
     jackd2 jack-midi-clock ableton-link-utils iproute2
-    # the checks of the sources themselves: the shell scripts and the C++ formatting
     shellcheck clang-format
 )
 case "${1:-}" in
+"") ;;
+--test) packages+=("${test_packages[@]}") ;;
 --bench)
-    packages+=(aubio-tools sox stress-ng iproute2
+    packages+=("${test_packages[@]}" libbenchmark-dev aubio-tools sox stress-ng iproute2
         # real-time scheduling of the step timer, which with-rtkit.sh starts where none runs
         rtkit polkitd
         # the real-music set: MIDI songs of games, a General MIDI synthesizer and sound font,
@@ -37,6 +48,15 @@ case "${1:-}" in
         timgm6mb-soundfont musescore-general-soundfont-small)
     ;;
 --package) packages+=(dpkg-dev lintian) ;;
+-h | --help)
+    usage
+    exit 0
+    ;;
+*)
+    echo "install-deps.sh: unknown option $1." >&2
+    usage >&2
+    exit 2
+    ;;
 esac
 
 missing=()

@@ -205,6 +205,20 @@ std::string ProgramCommandLine::manPage(const std::string& version) const {
         shown.erase(0, shown.find_first_not_of(' '));
         item(shown, option.help);
     }
+    for (const auto& [heading, text] : description_.manualSections) {
+        page += ".SH " + roffEscaped(upper(heading)) + "\n";
+        for (const auto& line : lines(text)) {
+            // Leading blanks would break the line in roff; items are indented by .IP.
+            const std::string words =
+                line.substr(std::min(line.find_first_not_of(' '), line.size()));
+            if (words.empty())
+                page += ".PP\n";
+            else if (words.rfind("* ", 0) == 0)
+                page += ".IP \\(bu 2\n" + roffLine(words.substr(2)) + "\n";
+            else
+                page += roffLine(words) + "\n";
+        }
+    }
     if (!description_.exitStatuses.empty()) {
         page += ".SH EXIT STATUS\n";
         for (std::size_t i = 0; i < description_.exitStatuses.size(); ++i)

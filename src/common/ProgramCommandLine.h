@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zrv {
@@ -30,6 +31,10 @@ struct ProgramDescription {
     std::vector<Argument> arguments;       // positional arguments, if any
     std::vector<std::string> exitStatuses; // "0  ...", one line each
     std::string seeAlso;                   // "vishost(1), zrvbeat(1)"
+    // Sections of the manual page only, after OPTIONS: {"AUDIO MODES", paragraphs}. A line
+    // "* text" starts an item of a list, and the lines after it up to the next item or
+    // blank line continue it.
+    std::vector<std::pair<std::string, std::string>> manualSections = {};
 };
 
 // One command-line convention for every program: -h/--help and --version, the same help

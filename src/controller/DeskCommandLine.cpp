@@ -1,5 +1,7 @@
 #include "DeskCommandLine.h"
 
+#include "DeskManual.h"
+
 namespace zrv {
 
 ProgramDescription DeskCommandLine::description() {
@@ -9,9 +11,10 @@ ProgramDescription DeskCommandLine::description() {
     d.synopsis = {"[--output parport[:DEVICE] | none | trace:PATH | ola[:UNIVERSE[:CHANNEL]]]..."};
     d.description =
         "The lighting desk: one window drawn as the front panel of a desk drives eight on/off\n"
-        "light channels through the parallel port: 41 chase programs, ten speeds, an automatic\n"
-        "speed sweep and program switch, invert and reverse, BLACK OUT, FLASH and four audio\n"
-        "modes that make the lights follow the beats of vis_ketra (in vishost) or zrvbeat.\n"
+        "light channels through the parallel port: 40 chase programs (and a dark program 00),\n"
+        "ten speeds, an automatic speed sweep and program switch, invert and reverse, BLACK OUT,\n"
+        "FLASH and four audio modes that make the lights follow the beats of vis_ketra (in\n"
+        "vishost), zrvfollow or zrvbeat; zrvparty starts the desk together with one of them.\n"
         "\n"
         "When the port cannot be used the desk says once why and runs with the output monitor\n"
         "on its panel only. Closing the window, Ctrl-C, SIGTERM and SIGHUP put the lights out\n"
@@ -30,7 +33,8 @@ ProgramDescription DeskCommandLine::description() {
     };
     d.exitStatuses = {"0  the window was closed", "1  no display to open the window on",
                       "2  a mistake on the command line"};
-    d.seeAlso = "vishost(1), zrvbeat(1)";
+    d.seeAlso = "vishost(1), zrvfollow(1), zrvparty(1), zrvbeat(1)";
+    d.manualSections = deskManualSections();
     return d;
 }
 

@@ -14,11 +14,12 @@ void HoldButton::setHandlers(std::function<void()> onPress, std::function<void()
 
 void HoldButton::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    // Only the left button holds it: another button pressed or released meanwhile must
-    // neither start a second hold nor end the one that is running.
-    if (event->button() != Qt::LeftButton || held_)
+    // Counted by ourselves rather than read from event->buttons(), so a release that
+    // arrives without its press cannot end a hold that another button keeps.
+    const bool wasHeld = held_ != Qt::NoButton;
+    held_ |= event->button();
+    if (wasHeld || held_ == Qt::NoButton)
         return;
-    held_ = true;
     setDown(true);
     if (onPress_)
         onPress_();
@@ -26,9 +27,11 @@ void HoldButton::mousePressEvent(QMouseEvent* event) {
 
 void HoldButton::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
-    if (event->button() != Qt::LeftButton || !held_)
+    if (!(held_ & event->button()))
         return;
-    held_ = false;
+    held_ &= ~Qt::MouseButtons(event->button());
+    if (held_ != Qt::NoButton)
+        return;
     setDown(false);
     if (onRelease_)
         onRelease_();

@@ -6,9 +6,9 @@
 
 namespace zrv {
 
-// A button that acts while it is held down with the left mouse button: it answers that
-// button's press and release, ignores the others, and has no click, so the keyboard
-// cannot trigger it.
+// A button that acts while any mouse button holds it down: the first button pressed starts
+// the hold and the release of the last one still down ends it. It has no click, so the
+// keyboard cannot trigger it.
 class HoldButton : public QPushButton {
     Q_OBJECT
 public:
@@ -25,7 +25,7 @@ protected:
 private:
     std::function<void()> onPress_;
     std::function<void()> onRelease_;
-    bool held_ = false;
+    Qt::MouseButtons held_;
 };
 
 } // namespace zrv

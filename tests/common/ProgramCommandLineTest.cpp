@@ -16,6 +16,7 @@ ProgramDescription sample() {
                  {{"a-very-long-option-name"}, "VALUE", "first line\nsecond line"}};
     d.exitStatuses = {"0  fine"};
     d.seeAlso = "zrvdesk(1)";
+    d.manualSections = {{"The panel", "Intro.\n* an item\n  going on\n* -x second\n\nAfter."}};
     return d;
 }
 
@@ -72,6 +73,7 @@ TEST(ProgramCommandLineTest, HelpLinesUpTheOptionsAndHidesTheManualPageSwitch) {
               std::string::npos)
         << help;
     EXPECT_EQ(help.find("man-page"), std::string::npos);
+    EXPECT_EQ(help.find("an item"), std::string::npos) << "manual sections are for the page only";
 }
 
 TEST(ProgramCommandLineTest, ManualPageEscapesWhatRoffWouldReadAsItsOwn) {
@@ -82,7 +84,9 @@ TEST(ProgramCommandLineTest, ManualPageEscapesWhatRoffWouldReadAsItsOwn) {
              "\\&.starts with a dot\n.PP\nSecond \\e paragraph.\n",
              ".TP\n.B \\-q, \\-\\-quiet\nsay nothing\n",
              ".nf\nfirst line\nsecond line\n.fi\n",
-             ".SH EXIT STATUS\n0  fine\n",
+             ".SH THE PANEL\nIntro.\n.IP \\(bu 2\nan item\ngoing on\n.IP \\(bu 2\n\\-x "
+             "second\n.PP\n"
+             "After.\n.SH EXIT STATUS\n0  fine\n",
              ".SH SEE ALSO\nzrvdesk(1)\n",
          })
         EXPECT_NE(page.find(expected), std::string::npos) << expected << "\nin\n" << page;

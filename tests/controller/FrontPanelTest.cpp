@@ -262,7 +262,7 @@ TEST_F(FrontPanelTest, BlackOutDarkensTheMonitorAndLightsItsLamp) {
     EXPECT_EQ(port.values().back(), 0);
 }
 
-TEST_F(FrontPanelTest, FlashIsHeldByTheLeftButtonOnlyAndNotTheKeyboard) {
+TEST_F(FrontPanelTest, FlashIsHeldWhileAnyMouseButtonIsDownAndNotByTheKeyboard) {
     QWidget* flash = find("Button25");
     const auto held = [&] {
         const bool lit = find<LampWidget>("LED6")->Lit();
@@ -277,22 +277,25 @@ TEST_F(FrontPanelTest, FlashIsHeldByTheLeftButtonOnlyAndNotTheKeyboard) {
     // Each sequence leaves every button released again.
     const std::vector<std::vector<Event>> sequences = {
         {{true, Qt::LeftButton, true}, {false, Qt::LeftButton, false}},
-        {{true, Qt::RightButton, false}, {false, Qt::RightButton, false}},
-        {{true, Qt::MiddleButton, false}, {false, Qt::MiddleButton, false}},
-        // A second button pressed and released during the hold changes nothing.
+        {{true, Qt::RightButton, true}, {false, Qt::RightButton, false}},
+        {{true, Qt::MiddleButton, true}, {false, Qt::MiddleButton, false}},
+        // The release of one of two held buttons does not end the strobe, whichever came first.
         {{true, Qt::LeftButton, true},
          {true, Qt::RightButton, true},
          {false, Qt::RightButton, true},
          {false, Qt::LeftButton, false}},
-        // The left button's release ends the hold while another is still down.
         {{true, Qt::LeftButton, true},
          {true, Qt::RightButton, true},
-         {false, Qt::LeftButton, false},
+         {false, Qt::LeftButton, true},
          {false, Qt::RightButton, false}},
-        // The left button pressed while another is down starts it, and only its release ends it.
-        {{true, Qt::MiddleButton, false},
+        {{true, Qt::MiddleButton, true},
          {true, Qt::LeftButton, true},
          {false, Qt::MiddleButton, true},
+         {false, Qt::LeftButton, false}},
+        // A release without its press (pressed elsewhere) neither ends nor starts anything.
+        {{false, Qt::RightButton, false},
+         {true, Qt::LeftButton, true},
+         {false, Qt::RightButton, true},
          {false, Qt::LeftButton, false}},
     };
     for (std::size_t i = 0; i < sequences.size(); ++i) {

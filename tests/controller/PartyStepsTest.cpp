@@ -48,6 +48,37 @@ protected:
             beat();
     }
 
+    void selectAudioMode3(int beatsInMode1, int beatsInMode2) {
+        click("Button28");
+        beats(beatsInMode1);
+        click("Button28");
+        beats(beatsInMode2);
+        click("Button28");
+        ASSERT_EQ(shown("IAeverLiquidIndicator5"), QStringLiteral("3"));
+    }
+    void putOutFlippedLamps() {
+        if (lit("LED3"))
+            click("Button20");
+        if (lit("LED4"))
+            click("Button23");
+        ASSERT_EQ(shown("IAeverLiquidIndicator5"), QStringLiteral("3"));
+    }
+    // Every beat moves one light one channel up, and nothing else writes.
+    void expectOneStepPerBeat() {
+        port.writes.clear();
+        beats(16);
+        const std::vector<std::uint8_t> values = port.values();
+        ASSERT_EQ(values.size(), 16u) << "one step per beat";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const unsigned value = values[i];
+            EXPECT_EQ(value & (value - 1), 0u) << "one light at a time, not " << value;
+            if (i > 0) {
+                const unsigned previous = values[i - 1];
+                EXPECT_EQ(value, previous == 128 ? 1u : previous << 1) << "chasing upwards";
+            }
+        }
+    }
+
     test::RecordingPort port;
     std::unique_ptr<DeskApplication> application;
     std::unique_ptr<TForm1> form;
@@ -70,35 +101,31 @@ TEST_F(PartyStepsTest, FollowedLiterallyTheLightsChaseOnTheBeats) {
         ASSERT_EQ(shown("IAeverLiquidIndicator5"), QStringLiteral("0"));
         beats(2);
 
-        // 2. Press N once: program 1, one light running up the eight channels.
+        // 2. Press 5, then N once: program 1, one light running up the eight channels.
+        click("Button8");
+        ASSERT_EQ(shown("IAeverLiquidIndicator2"), QStringLiteral("5"));
         click("Button14");
         ASSERT_EQ(shown("IAeverLiquidIndicator1"), QStringLiteral("1"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return port.values().size() >= 2; }));
         // 3. Press AUDIO + three times: audio mode 3.
-        click("Button28");
-        beats(c.inMode1);
-        click("Button28");
-        beats(c.inMode2);
-        click("Button28");
-        ASSERT_EQ(shown("IAeverLiquidIndicator5"), QStringLiteral("3"));
+        selectAudioMode3(c.inMode1, c.inMode2);
         // 4. A lamp lit beside MAN INVERS or MAN DIRECTION: press the button beside it.
-        if (lit("LED3"))
-            click("Button20");
-        if (lit("LED4"))
-            click("Button23");
-        ASSERT_EQ(shown("IAeverLiquidIndicator5"), QStringLiteral("3"));
+        putOutFlippedLamps();
+        expectOneStepPerBeat();
 
-        port.writes.clear();
-        beats(16);
-        const std::vector<std::uint8_t> values = port.values();
-        ASSERT_EQ(values.size(), 16u) << "one step per beat";
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            const unsigned value = values[i];
-            EXPECT_EQ(value & (value - 1), 0u) << "one light at a time, not " << value;
-            if (i > 0) {
-                const unsigned previous = values[i - 1];
-                EXPECT_EQ(value, previous == 128 ? 1u : previous << 1) << "chasing upwards";
-            }
-        }
+        // 5. A speed key ends audio mode 3; three presses and step 4 bring the beats back,
+        // and on the way the first beat in mode 1 lights MAN INVERS.
+        click("Button16");
+        ASSERT_EQ(shown("IAeverLiquidIndicator5"), QStringLiteral("0"));
+        const bool invertedBefore = lit("LED3");
+        click("Button28");
+        beat();
+        EXPECT_NE(lit("LED3"), invertedBefore);
+        click("Button28");
+        click("Button28");
+        ASSERT_EQ(shown("IAeverLiquidIndicator5"), QStringLiteral("3"));
+        putOutFlippedLamps();
+        expectOneStepPerBeat();
     }
 }
 

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 
 command -v shellcheck >/dev/null ||
-    { echo "shellcheck is missing: run scripts/install-deps.sh" >&2; exit 1; }
+    { echo "shellcheck is missing: run scripts/install-deps.sh --test" >&2; exit 1; }
 if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     echo "not a git checkout: no list of tracked scripts, nothing checked"
     exit 77

@@ -10,7 +10,7 @@ if [ "${1:-off}" != on ]; then
     exit 77
 fi
 command -v clang-format >/dev/null ||
-    { echo "clang-format is missing: run scripts/install-deps.sh" >&2; exit 1; }
+    { echo "clang-format is missing: run scripts/install-deps.sh --test" >&2; exit 1; }
 if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     echo "not a git checkout: no list of tracked sources, nothing checked"
     exit 77

@@ -29,7 +29,8 @@ for program in "$@"; do
 done
 for file in share/applications/zrvdesk.desktop share/applications/zrv1200-party.desktop \
     share/applications/zrv1200-party-follow.desktop \
-    share/icons/hicolor/scalable/apps/zrv1200.svg share/doc/zrv1200/copyright; do
+    share/icons/hicolor/scalable/apps/zrv1200.svg share/doc/zrv1200/copyright \
+    share/doc/zrv1200/README.md; do
     [ -f "$usr/$file" ] || fail "$file not installed"
 done
 plugin=$(find "$usr/lib" -name vis_ketra.so)
@@ -68,4 +69,34 @@ wait_for "four steps on the demo's beats" trace_has $((before + 4))
 kill -TERM "$host" "$desk"
 wait "$host" || fail "vishost did not end cleanly: $(cat "$work/host.err")"
 wait "$desk" || fail "zrvdesk did not end cleanly: $(cat "$work/desk.err")"
+echo "# the party entries: closing either program ends both, and nothing is left behind"
+child() { # the child of the launcher running the named program
+    local pid
+    for pid in $(pgrep -P "$1"); do
+        [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$2" ] && { echo "$pid"; return 0; }
+    done
+    return 1
+}
+gone() { ! kill -0 "$1" 2>/dev/null; }
+party_entry() { # entry, the source it runs, the one to close
+    local line party desk source closed
+    line=$(sed -n 's/^Exec=//p' "$usr/share/applications/$1")
+    # The menu splits the Exec line into words; the installed programs come first.
+    # shellcheck disable=SC2086
+    PATH=$usr/bin:$PATH $line >"$work/party.out" 2>"$work/party.err" &
+    party=$!
+    pids+=("$party")
+    wait_for "$1 to start the desk" child "$party" zrvdesk
+    wait_for "$1 to start $2" child "$party" "$2"
+    desk=$(child "$party" zrvdesk)
+    source=$(child "$party" "$2")
+    [ "$3" = desk ] && closed=$desk || closed=$source
+    kill -TERM "$closed"
+    wait "$party" || fail "$1 ended with $?: $(cat "$work/party.err")"
+    gone "$desk" || fail "$1 left the desk running"
+    gone "$source" || fail "$1 left $2 running"
+}
+party_entry zrv1200-party-follow.desktop zrvfollow desk
+party_entry zrv1200-party.desktop vishost vishost
+party_entry zrv1200-party.desktop vishost desk
 echo "installed tree test: passed"

@@ -30,7 +30,7 @@ ProgramDescription FollowCommandLine::description() {
     d.exitStatuses = {"0  stopped by a signal, or every file was played",
                       "1  a file or the sound could not be opened",
                       "2  a mistake on the command line"};
-    d.seeAlso = "zrvdesk(1), vishost(1), zrvbeat(1)";
+    d.seeAlso = "zrvdesk(1), vishost(1), zrvparty(1), zrvbeat(1)";
     return d;
 }
 

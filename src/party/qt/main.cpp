@@ -1,0 +1,70 @@
+// zrvparty: the desk and its beat source started, and ended, as one.
+
+#include "PartyCommandLine.h"
+#include "PartyRun.h"
+
+#include <LinkNames.h>
+#include <ReportSink.h>
+#include <WindowMessaging.h>
+
+#include <climits>
+#include <csignal>
+#include <string>
+#include <unistd.h>
+
+using namespace zrv;
+
+namespace {
+
+void report(const std::string& sentence) {
+    reportOnStandardError("zrvparty", sentence);
+}
+
+// The folder zrvparty runs from: the desk and the sources are taken from there, so a
+// program of the same name elsewhere on the PATH is never started in their place.
+std::string ownFolder() {
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return {};
+    const std::string self(path, static_cast<std::size_t>(length));
+    return self.substr(0, self.rfind('/'));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const auto parsed = PartyOptions::parse(args);
+    const ProgramCommandLine cli(PartyOptions::description());
+    ProgramCommandLine::Parsed asked;
+    if (const auto* error = std::get_if<std::string>(&parsed))
+        asked.error = *error;
+    else
+        asked.request = std::get<PartyOptions>(parsed).request;
+    if (const int status = cli.answer(asked, ZRV_VERSION); status >= 0)
+        return status;
+    const auto& options = std::get<PartyOptions>(parsed);
+
+    const std::string folder = ownFolder();
+    if (folder.empty()) {
+        report("cannot tell which folder zrvparty was started from, so the desk cannot be found.");
+        return 1;
+    }
+    PartyRun::Programs programs{{folder + "/zrvdesk"}, {folder + "/" + options.source}};
+    programs.source.insert(programs.source.end(), options.sourceArguments.begin(),
+                           options.sourceArguments.end());
+
+    sigset_t original;
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&stops, signal);
+    sigset_t blocked = stops;
+    sigaddset(&blocked, SIGCHLD);
+    pthread_sigmask(SIG_BLOCK, &blocked, &original);
+
+    PartyRun party(
+        std::move(programs), [] { return FindWindow(kControllerWindowTitle).has_value(); }, report);
+    return party.run(stops, original);
+}
