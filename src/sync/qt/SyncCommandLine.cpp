@@ -36,8 +36,7 @@ std::string readSource(const QString& word, SyncOptions& options) {
         options.source = SyncOptions::Source::Midi;
         if (detail) {
             if (detail->isEmpty())
-                return "midi: wants a JACK port after the colon, as in "
-                       "midi:system:midi_capture_1.";
+                return "A JACK port must follow midi:, as in midi:system:midi_capture_1.";
             options.midiPort = detail->toStdString();
         }
         return {};
