@@ -81,7 +81,8 @@ int runSync(const SyncOptions& options, BeatSender& desk, const ReportSink& repo
     sigemptyset(&stops);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaddset(&stops, signal);
-    // Blocked before any thread starts (JACK's, Link's), so the loop alone takes them.
+    // Blocked before any thread starts (JACK's, Link's), so the loop alone takes them; main()
+    // has blocked them already, before Qt made its threads.
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     const UniqueFd signals(::signalfd(-1, &stops, SFD_CLOEXEC));
 

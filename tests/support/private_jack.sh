@@ -1,12 +1,22 @@
 # shellcheck shell=bash
 # Sourced after private_session.sh: start_private_jack starts a JACK server of the test's own
 # (dummy driver, a name nobody else uses, never started by a client on its own), so a user's
-# JACK or PipeWire is never touched. Its clients find it through JACK_DEFAULT_SERVER.
+# JACK or PipeWire is never touched. Its clients find it through JACK_DEFAULT_SERVER. The
+# server is ended with SIGTERM before the rest, so it takes its name out of JACK's shared
+# registry; a killed one leaves it there, and the registry holds only a few.
 start_private_jack() {
     export JACK_DEFAULT_SERVER=zrvtest-$$-$RANDOM
     export JACK_NO_START_SERVER=1
     jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 \
         >"${work:?}/jackd.out" 2>"$work/jackd.err" &
-    pids+=($!)
+    jack_pid=$!
+    trap 'stop_private_jack; cleanup' EXIT
     wait_for "the private JACK server" sh -c "jack_lsp >/dev/null 2>&1"
+}
+
+stop_private_jack() {
+    [ -n "${jack_pid:-}" ] || return 0
+    kill -TERM "$jack_pid" 2>/dev/null || return 0
+    for _ in $(seq 60); do kill -0 "$jack_pid" 2>/dev/null || return 0; sleep 0.05; done
+    kill -KILL "$jack_pid" 2>/dev/null || true
 }

@@ -1,5 +1,7 @@
-// A Link peer for the tests: joins the session, waits for another peer, then prints each whole
-// beat of the shared timeline for SECONDS seconds as "<beat> <CLOCK_MONOTONIC us> <bpm>".
+// A Link peer for the tests: joins the session, waits for another peer (PEERS of them, 1
+// unless given), sets the session's tempo to BPM if given, then prints each whole beat of the
+// shared timeline for SECONDS seconds as "<beat> <CLOCK_MONOTONIC us> <bpm>".
+// Usage: link_probe SECONDS [BPM [PEERS]]
 // Run only inside a network namespace of the test's own.
 
 #include <ableton/Link.hpp>
@@ -21,13 +23,20 @@ long long micros(clockid_t clock) {
 
 int main(int argc, char* argv[]) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    const double bpm = argc > 2 ? std::atof(argv[2]) : 0.0;
+    const std::size_t peers = argc > 3 ? std::size_t(std::atoi(argv[3])) : 1;
     ableton::Link link(120.0);
     link.enable(true);
     const auto start = std::chrono::steady_clock::now();
-    while (link.numPeers() == 0) {
+    while (link.numPeers() < peers) {
         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20))
             return 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (bpm > 0) {
+        auto state = link.captureAppSessionState();
+        state.setTempo(bpm, link.clock().micros());
+        link.commitAppSessionState(state);
     }
     std::printf("peers %zu\n", link.numPeers());
     std::fflush(stdout);

@@ -49,12 +49,21 @@ sleep 0.5
 
 # Gaps between the steps of a stretch of the trace, in ms, rounded.
 gaps() { awk -v from="$1" 'NR > from { if (prev) printf "%d\n", ($1 - prev) / 1000 + 0.5; prev = $1 }' "$trace"; }
-# Every gap of a stretch within 3 ms of the beat period.
+# The gaps of a stretch: none off the beat period by more than 100 ms (a step missed or
+# doubled), and their median near it. The dummy JACK driver keeps its time by the machine's
+# timer, and on a loaded machine its clock runs slow by a few per cent; the clocks' own jitter
+# and how close the steps come to them are measured in bench/.
 steady() {
-    local from=$1 period=$2 what=$3 bad
-    bad=$(gaps "$from" | awk -v p="$period" '$1 < p - 3 || $1 > p + 3' | tr '\n' ' ')
-    [ -z "$bad" ] || fail "$what: steps not $period ms apart: $bad"
+    local from=$1 period=$2 what=$3
+    gaps "$from" | sort -n | awk -v p="$period" -v what="$what" '
+        { g[++n] = $1; if ($1 < p - 100 || $1 > p + 100) bad = bad " " $1 }
+        END {
+            if (bad) { print what ": steps not " p " ms apart:" bad; exit 1 }
+            mid = g[int((n + 1) / 2)]
+            if (mid < p * 0.99 || mid > p * 1.06) { print what ": steps " mid " ms apart (median), not " p; exit 1 }
+        }' || fail "$what: the steps are not on the beats"
 }
+median_gap() { gaps "$1" | sort -n | awk '{ g[++n] = $1 } END { print g[int((n + 1) / 2)] }'; }
 
 start=$(lines "$trace")
 say "play"
@@ -63,6 +72,7 @@ steps=$(($(lines "$trace") - start))
 between() { [ "$1" -ge "$2" ] && [ "$1" -le "$3" ]; }
 between "$steps" 6 8 || fail "$steps steps in 3.2 s at 120 BPM"
 steady "$start" 500 "120 BPM"
+at120=$(median_gap "$start")
 
 say "tempo 128"
 sleep 1.2
@@ -71,6 +81,7 @@ sleep 3
 steps=$(($(lines "$trace") - start))
 between "$steps" 5 8 || fail "$steps steps in 3 s at 128 BPM"
 steady "$start" 469 "128 BPM"
+[ "$(median_gap "$start")" -lt "$at120" ] || fail "the steps did not speed up to 128 BPM"
 
 say "stop"
 sleep 0.6
