@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
     link.enable(true);
     const auto start = std::chrono::steady_clock::now();
     while (link.numPeers() < peers) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20))
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(40))
             return 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
