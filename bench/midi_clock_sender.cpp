@@ -25,6 +25,7 @@ struct Sender {
     double jitterMicros = 0;
     long long startMicros = 0; // JACK time of clock 0
     long long next = -1;       // the next clock to send; -1: Start not yet sent
+    double nextOffset = 0;     // its offset from its true moment, drawn once
     std::atomic<long long> sent{0};
     std::atomic<bool> connected{false}; // a Start before the connection would go nowhere
     std::mt19937 random{2};
@@ -49,8 +50,7 @@ int process(jack_nframes_t frames, void* context) {
     std::uniform_real_distribution<double> off(-s->jitterMicros, s->jitterMicros);
     for (;;) {
         const double due = double(s->startMicros) + double(s->next) * s->periodMicros;
-        // Each clock's offset is drawn once, when it comes into reach.
-        const double at = due + off(s->random);
+        const double at = due + s->nextOffset;
         if (at >= double(cycleEnd))
             break;
         const double clamped = std::max(at, double(cycleStart));
@@ -60,6 +60,7 @@ int process(jack_nframes_t frames, void* context) {
         jack_midi_data_t clock = 0xF8;
         jack_midi_event_write(buffer, frame, &clock, 1);
         ++s->next;
+        s->nextOffset = off(s->random); // drawn once per clock, so none is biased early
         s->sent = s->next;
     }
     return 0;
