@@ -1,5 +1,7 @@
 #include "MonoWav.h"
 
+#include <MonoMix.h>
+
 #include <memory>
 #include <sndfile.h>
 
@@ -40,12 +42,8 @@ std::optional<MonoWav::Audio> MonoWav::read(const std::string& path) {
     Audio audio;
     audio.sampleRate = info.samplerate;
     audio.samples.resize(static_cast<std::size_t>(got));
-    for (std::size_t i = 0; i < audio.samples.size(); ++i) {
-        float sum = 0.0f;
-        for (std::size_t ch = 0; ch < channels; ++ch)
-            sum += interleaved[i * channels + ch];
-        audio.samples[i] = sum / static_cast<float>(channels);
-    }
+    mixToMono(std::span<const float>(interleaved).first(audio.samples.size() * channels), channels,
+              audio.samples);
     return audio;
 }
 

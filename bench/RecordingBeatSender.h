@@ -1,7 +1,8 @@
 #pragma once
 
-#include "BeatSender.h"
 #include "VirtualClock.h"
+
+#include <BeatSender.h>
 
 #include <cstdint>
 #include <functional>

@@ -91,7 +91,7 @@ thread_rows() {
 # ---- 1. step timing -------------------------------------------------------------------------
 # About 8 s per level, at least 20 steps; with what the desk said about its step timer.
 step_timing() { # label
-    step_run "$1" 8000 20
+    step_run "$1" 8000 20 --verbose
     grep -m 1 "the step timer runs" "$work/desk.out" | sed 's/^zrvdesk: //' >"$work/steps-$1.sched" || true
 }
 step_table() { # label

@@ -68,4 +68,12 @@ private:
     QCommandLineParser parser_;
 };
 
+// What a program's parse gives back: the convention's request (or a usage error) beside the
+// program's own options, which mean something only when the request is Run. main() hands
+// `asked` to ProgramCommandLine::answer once and runs on the options when that says so.
+template <typename Options> struct CommandLineResult {
+    ProgramCommandLine::Parsed asked;
+    Options options;
+};
+
 } // namespace zrv

@@ -23,8 +23,9 @@ std::uint16_t olaRpcPort() {
 
 } // namespace
 
-DeskApplication::DeskApplication(OutputPort& port, std::uint32_t beatMessage, ReportSink report)
-    : signals_([this](int signal) { stopOnSignal(signal); }), timers_(report),
+DeskApplication::DeskApplication(OutputPort& port, std::uint32_t beatMessage, ReportSink report,
+                                 ReportSink scheduling)
+    : signals_([this](int signal) { stopOnSignal(signal); }), timers_(std::move(scheduling)),
       desk_(port, timers_, loop_, beatMessage),
       endpoint_(kControllerWindowTitle, std::move(report),
                 [this](std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) {

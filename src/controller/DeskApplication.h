@@ -23,9 +23,11 @@ class TForm1;
 class DeskApplication {
 public:
     // Runs FormCreate, then opens the beat endpoint under the controller window title.
-    // How the step timer is scheduled and problems with the endpoint (another desk
-    // running, an unsafe runtime directory) are told through report.
-    DeskApplication(OutputPort& port, std::uint32_t beatMessage, ReportSink report = {});
+    // Problems with the endpoint (another desk running, an unsafe runtime directory) are
+    // told through report; how the step timer is scheduled through scheduling, if given
+    // (nothing there needs the user: the steps keep time either way).
+    DeskApplication(OutputPort& port, std::uint32_t beatMessage, ReportSink report = {},
+                    ReportSink scheduling = {});
     DeskApplication(const DeskApplication&) = delete;
     DeskApplication& operator=(const DeskApplication&) = delete;
 

@@ -8,7 +8,8 @@ ProgramDescription DeskCommandLine::description() {
     ProgramDescription d;
     d.name = "zrvdesk";
     d.summary = "the ZRV-1200 party lighting desk";
-    d.synopsis = {"[--output parport[:DEVICE] | none | trace:PATH | ola[:UNIVERSE[:CHANNEL]]]..."};
+    d.synopsis = {"[--verbose] [--output parport[:DEVICE] | none | trace:PATH | "
+                  "ola[:UNIVERSE[:CHANNEL]]]..."};
     d.description =
         "The lighting desk: one window drawn as the front panel of a desk drives eight on/off\n"
         "light channels through the parallel port: 40 chase programs (and a dark program 00),\n"
@@ -30,6 +31,7 @@ ProgramDescription DeskCommandLine::description() {
          "trace:PATH       append '<monotonic us> 888 <value>' per write to PATH\n"
          "ola[:U[:C]]      DMX slots C..C+7 (default 1) of OLA universe U (default 1)\n"
          "                 through olad"},
+        {{"verbose"}, "", "also tell how the step timer is scheduled"},
     };
     d.exitStatuses = {"0  the window was closed", "1  no display to open the window on",
                       "2  a mistake on the command line"};
@@ -38,37 +40,22 @@ ProgramDescription DeskCommandLine::description() {
     return d;
 }
 
-DeskCommandLine DeskCommandLine::parse(const std::vector<std::string>& args) {
+DeskCommandLine::Result DeskCommandLine::parse(const std::vector<std::string>& args) {
     ProgramCommandLine cli(description());
-    const auto parsed = cli.parse(args);
-    DeskCommandLine result;
-    result.error = parsed.error;
-    result.help = parsed.request == ProgramCommandLine::Request::Help;
-    result.version = parsed.request == ProgramCommandLine::Request::Version;
-    result.manPage = parsed.request == ProgramCommandLine::Request::ManPage;
-    if (!result.error.empty())
+    Result result;
+    result.asked = cli.parse(args);
+    if (!result.asked.error.empty())
         return result;
     if (!cli.parser().positionalArguments().isEmpty()) {
-        result.error = "unexpected argument '" +
-                       cli.parser().positionalArguments().front().toStdString() +
-                       "'; the desk takes options only.";
+        result.asked.error = "unexpected argument '" +
+                             cli.parser().positionalArguments().front().toStdString() +
+                             "'; the desk takes options only.";
         return result;
     }
+    result.options.verbose = cli.parser().isSet("verbose");
     for (const QString& value : cli.parser().values("output"))
-        result.outputs.push_back(value.toStdString());
+        result.options.outputs.push_back(value.toStdString());
     return result;
-}
-
-int DeskCommandLine::answer(const DeskCommandLine& options) {
-    ProgramCommandLine::Parsed parsed;
-    parsed.error = options.error;
-    if (options.help)
-        parsed.request = ProgramCommandLine::Request::Help;
-    else if (options.version)
-        parsed.request = ProgramCommandLine::Request::Version;
-    else if (options.manPage)
-        parsed.request = ProgramCommandLine::Request::ManPage;
-    return ProgramCommandLine(description()).answer(parsed, ZRV_VERSION);
 }
 
 } // namespace zrv

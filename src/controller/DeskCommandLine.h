@@ -9,17 +9,17 @@ namespace zrv {
 
 // zrvdesk [--output parport[:DEVICE] | none | trace:PATH | ola[:UNIVERSE[:CHANNEL]]]...
 //         | -h | --help | --version
-struct DeskCommandLine {
+struct DeskOptions {
     std::vector<std::string> outputs; // every --output, in the order given
-    bool help = false;
-    bool version = false;
-    bool manPage = false;
-    std::string error; // not empty: a usage error, exit status 2
+    bool verbose = false;             // also tell what needs no action, e.g. the scheduling
+};
 
-    static DeskCommandLine parse(const std::vector<std::string>& args);
+class DeskCommandLine {
+public:
+    using Result = CommandLineResult<DeskOptions>;
+
+    static Result parse(const std::vector<std::string>& args);
     static ProgramDescription description();
-    // Prints help, version, manual page or the usage error; -1 when the desk should run.
-    static int answer(const DeskCommandLine& options);
 };
 
 } // namespace zrv

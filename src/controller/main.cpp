@@ -12,8 +12,9 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    auto options = zrv::DeskCommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
-    if (const int status = zrv::DeskCommandLine::answer(options); status >= 0)
+    auto parsed = zrv::DeskCommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+    const zrv::ProgramCommandLine cli(zrv::DeskCommandLine::description());
+    if (const int status = cli.answer(parsed.asked, ZRV_VERSION); status >= 0)
         return status;
     if (const auto problem = zrv::displayProblem("zrvdesk")) {
         std::cerr << "zrvdesk: " << *problem << "\n";
@@ -27,14 +28,15 @@ int main(int argc, char** argv) {
     const zrv::ReportSink report = [](const std::string& sentence) {
         zrv::reportOnStandardError("zrvdesk", sentence);
     };
-    auto outputs = zrv::DeskApplication::openOutputs(options.outputs, report);
+    auto outputs = zrv::DeskApplication::openOutputs(parsed.options.outputs, report);
     if (!outputs.port) {
-        options.error = outputs.usageError;
-        return zrv::DeskCommandLine::answer(options);
+        parsed.asked.error = outputs.usageError;
+        return cli.answer(parsed.asked, ZRV_VERSION);
     }
 
     QApplication app(argc, argv);
-    zrv::DeskApplication desk(*outputs.port, beatMessage, report);
+    zrv::DeskApplication desk(*outputs.port, beatMessage, report,
+                              parsed.options.verbose ? report : zrv::ReportSink{});
     zrv::TForm1 form(desk.desk());
     return desk.run(form);
 }

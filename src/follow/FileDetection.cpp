@@ -2,6 +2,7 @@
 
 #include "KickFollower.h"
 
+#include <MonoMix.h>
 #include <SndFileStream.h>
 
 #include <vector>
@@ -24,12 +25,7 @@ std::string detectFileBeats(const std::string& path, std::FILE* out) {
     std::vector<float> interleaved(kBlockFrames * channels);
     std::vector<float> mono(kBlockFrames);
     while (const std::size_t frames = stream.read(interleaved)) {
-        for (std::size_t i = 0; i < frames; ++i) {
-            float sum = 0.0f;
-            for (std::size_t ch = 0; ch < channels; ++ch)
-                sum += interleaved[i * channels + ch];
-            mono[i] = sum / static_cast<float>(channels);
-        }
+        mixToMono(std::span<const float>(interleaved).first(frames * channels), channels, mono);
         for (const auto frame : follower.push(std::span<const float>(mono).first(frames)))
             std::fprintf(out, "%.4f\n", static_cast<double>(frame) / rate);
     }

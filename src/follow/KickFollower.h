@@ -59,8 +59,6 @@ public:
     std::int64_t beats() const { return beats_; }
     double bpm() const { return tempo_.bpm(); }
     bool locked() const { return tempo_.locked(); }
-    // The frames from a kick's start to its firing at the least, from the filter and hop.
-    std::int64_t hopFrames() const { return static_cast<std::int64_t>(hop_.size()); }
 
 private:
     // One complete hop: fires if it holds a kick.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BeatSender.h"
 #include "DetectorPanel.h"
 #include "SpectrumPicture.h"
 
+#include <BeatSender.h>
 #include <Timer.h>
 
 #include <cstdint>

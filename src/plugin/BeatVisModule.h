@@ -1,12 +1,12 @@
 #pragma once
 
 #include "BeatDetector.h"
-#include "BeatSender.h"
 #include "DetectorPanel.h"
 #include "Raster.h"
 #include "SpectrumPicture.h"
 #include "TempoRegulator.h"
 
+#include <BeatSender.h>
 #include <Timer.h>
 
 #include <optional>

@@ -11,10 +11,8 @@ namespace zrv {
 
 // What zrvsync was asked to do.
 struct SyncOptions {
-    enum class Action { Run, Help, Version, ManPage };
     enum class Source { Link, Midi, Os2l };
 
-    Action action = Action::Run;
     Source source = Source::Link;
     int beatsPerBar = 4;  // link:QUANTUM
     std::string midiPort; // midi:PORT, empty: every hardware MIDI input

@@ -34,11 +34,13 @@ TEST(DeskCommandLineTest, ParsesTheOptions) {
     };
     for (const auto& c : cases) {
         const auto r = DeskCommandLine::parse(c.args);
-        EXPECT_EQ(r.outputs, c.outputs);
-        EXPECT_EQ(r.help, c.help);
-        EXPECT_EQ(r.version, c.version);
-        EXPECT_EQ(!r.error.empty(), c.error);
+        EXPECT_EQ(r.options.outputs, c.outputs);
+        EXPECT_EQ(r.asked.request == ProgramCommandLine::Request::Help, c.help);
+        EXPECT_EQ(r.asked.request == ProgramCommandLine::Request::Version, c.version);
+        EXPECT_EQ(!r.asked.error.empty(), c.error);
+        EXPECT_FALSE(r.options.verbose);
     }
+    EXPECT_TRUE(DeskCommandLine::parse({"--output", "none", "--verbose"}).options.verbose);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real zrvdesk program, black box, on a virtual X display: its beat endpoint, a
 # second desk, a stale endpoint, beats from zrvbeat in audio mode 3, bad datagrams,
-# unsafe directories and the orderly close on SIGTERM.
+# unsafe directories, the orderly close on SIGTERM, and a start that says nothing unless
+# something needs the user (or --verbose asks).
 set -euo pipefail
 zrvdesk=$1
 zrvbeat=$2
@@ -73,6 +74,7 @@ sleep 0.2
 echo "# SIGTERM closes in order: the last byte is 0 and the endpoint goes"
 kill -TERM "$desk1"
 wait "$desk1" || fail "zrvdesk did not exit 0 on SIGTERM"
+[ ! -s "$work/desk1.err" ] || fail "a desk with nothing wrong said: $(cat "$work/desk1.err")"
 [ "$(tail -n 1 "$trace" | awk '{print $2, $3}')" = "888 0" ] || fail "port left lit: $(tail -n 1 "$trace")"
 test ! -e "$endpoint" || fail "endpoint left behind"
 if "$zrvbeat" 2>/dev/null; then fail "zrvbeat found a desk that has gone"; fi
@@ -82,10 +84,12 @@ start_desk crashed --output none
 wait_for "the endpoint" test -S "$endpoint"
 { kill -KILL "$last_pid"; wait "$last_pid"; } 2>/dev/null || true
 test -S "$endpoint" || fail "no stale endpoint to test with"
-start_desk desk3 --output none
+start_desk desk3 --verbose --output none
 desk3=$last_pid
 wait_for "the new desk to receive" "$zrvbeat" 2>/dev/null
 grep -q "already running" "$work/desk3.err" && fail "a stale endpoint was taken for a live desk"
+grep -q "^zrvdesk: the step timer runs with " "$work/desk3.err" \
+    || fail "--verbose did not tell the scheduling: $(cat "$work/desk3.err")"
 kill -TERM "$desk3"; wait "$desk3"
 
 echo "# a runtime directory open to others is refused"
@@ -97,4 +101,4 @@ if "$zrvbeat" 2>/dev/null; then fail "beats went through an unsafe directory"; f
 kill -TERM "$desk4"; wait "$desk4"
 chmod 700 "$XDG_RUNTIME_DIR/zrv"
 
-echo "desk process test: 7 passed, 0 failed"
+echo "desk process test: passed"

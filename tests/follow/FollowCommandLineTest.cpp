@@ -8,15 +8,14 @@ namespace {
 struct Case {
     std::vector<const char*> arguments;
     FollowOptions::Action action;
-    FollowOptions::Audio audio;
+    AudioOptions::Mode audio;
     std::string source;
-    std::vector<std::string> files;
-    bool demo;
+    std::vector<Track> tracks;
     std::string detectFile;
 };
 
 using Action = FollowOptions::Action;
-using Audio = FollowOptions::Audio;
+using Audio = AudioOptions::Mode;
 
 QStringList withProgram(const std::vector<const char*>& arguments) {
     QStringList list{"zrvfollow"};
@@ -27,38 +26,55 @@ QStringList withProgram(const std::vector<const char*>& arguments) {
 
 TEST(FollowCommandLineTest, ReadsWhatToDo) {
     const std::vector<Case> cases = {
-        {{}, Action::Run, Audio::Default, "", {}, false, ""},
-        {{"--capture"}, Action::Run, Audio::Capture, "", {}, false, ""},
-        {{"--capture", "alsa_input.usb"},
+        {{}, Action::Run, Audio::Default, "", {}, ""},
+        {{"--capture"}, Action::Run, Audio::Capture, "", {}, ""},
+        {{"--capture", "alsa_input.usb"}, Action::Run, Audio::Capture, "alsa_input.usb", {}, ""},
+        {{"a.wav", "b.flac"},
          Action::Run,
-         Audio::Capture,
-         "alsa_input.usb",
-         {},
-         false,
+         Audio::Play,
+         "",
+         {Track::file("a.wav"), Track::file("b.flac")},
          ""},
-        {{"a.wav", "b.flac"}, Action::Run, Audio::Play, "", {"a.wav", "b.flac"}, false, ""},
-        {{"--demo", "a.wav"}, Action::Run, Audio::Play, "", {"a.wav"}, true, ""},
-        {{"--detect", "song.wav"}, Action::Detect, Audio::Default, "", {}, false, "song.wav"},
-        {{"--detect=song.wav"}, Action::Detect, Audio::Default, "", {}, false, "song.wav"},
-        {{"-h"}, Action::Help, Audio::Default, "", {}, false, ""},
-        {{"--help", "a.wav"}, Action::Help, Audio::Default, "", {}, false, ""},
-        {{"--version"}, Action::Version, Audio::Default, "", {}, false, ""},
-        {{"--man-page"}, Action::ManPage, Audio::Default, "", {}, false, ""},
+        {{"a.wav", "--demo"},
+         Action::Run,
+         Audio::Play,
+         "",
+         {Track::demo(), Track::file("a.wav")},
+         ""},
+        {{"--detect", "song.wav"}, Action::Detect, Audio::Default, "", {}, "song.wav"},
+        {{"--detect=song.wav"}, Action::Detect, Audio::Default, "", {}, "song.wav"},
+        {{"--list-sources"}, Action::ListSources, Audio::Default, "", {}, ""},
     };
     for (const auto& c : cases) {
         const auto result = FollowCommandLine::parse(withProgram(c.arguments));
         const std::string shown = withProgram(c.arguments).join(' ').toStdString();
-        ASSERT_EQ(result.error, "") << shown;
+        ASSERT_EQ(result.asked.error, "") << shown;
+        EXPECT_EQ(result.asked.request, ProgramCommandLine::Request::Run) << shown;
         EXPECT_EQ(result.options.action, c.action) << shown;
         if (c.action != Action::Run)
             continue;
-        EXPECT_EQ(result.options.audio, c.audio) << shown;
-        EXPECT_EQ(result.options.captureSource, c.source) << shown;
-        EXPECT_EQ(result.options.files, c.files) << shown;
-        EXPECT_EQ(result.options.demo, c.demo) << shown;
+        EXPECT_EQ(result.options.audio.mode, c.audio) << shown;
+        EXPECT_EQ(result.options.audio.captureSource, c.source) << shown;
+        EXPECT_EQ(result.options.audio.tracks, c.tracks) << shown;
     }
     EXPECT_EQ(FollowCommandLine::parse(withProgram({"--detect", "x.wav"})).options.detectFile,
               "x.wav");
+}
+
+TEST(FollowCommandLineTest, TheConventionsRequestsComeBackBesideTheOptions) {
+    using Request = ProgramCommandLine::Request;
+    const std::vector<std::pair<std::vector<const char*>, Request>> cases = {
+        {{"-h"}, Request::Help},
+        {{"--help", "a.wav"}, Request::Help},
+        {{"--version"}, Request::Version},
+        {{"--man-page"}, Request::ManPage},
+    };
+    for (const auto& [arguments, request] : cases) {
+        const auto result = FollowCommandLine::parse(withProgram(arguments));
+        const std::string shown = withProgram(arguments).join(' ').toStdString();
+        EXPECT_EQ(result.asked.error, "") << shown;
+        EXPECT_EQ(result.asked.request, request) << shown;
+    }
 }
 
 TEST(FollowCommandLineTest, RefusesUsageItCannotFollow) {
@@ -69,17 +85,20 @@ TEST(FollowCommandLineTest, RefusesUsageItCannotFollow) {
         {"--detect", "a.wav", "--capture"},
         {"--capture", "one", "two"},
         {"--capture", "--demo"},
+        {"--list-sources", "a.wav"},
+        {"--list-sources", "--capture"},
     };
     for (const auto& arguments : bad) {
         const auto result = FollowCommandLine::parse(withProgram(arguments));
-        EXPECT_FALSE(result.error.empty()) << withProgram(arguments).join(' ').toStdString();
+        const std::string& error = result.asked.error;
+        EXPECT_FALSE(error.empty()) << withProgram(arguments).join(' ').toStdString();
         // Shown as "zrvfollow: <sentence>" by the shared convention, so it is a whole one.
-        EXPECT_EQ(result.error.back(), '.') << result.error;
+        EXPECT_EQ(error.back(), '.') << error;
     }
 }
 
 TEST(FollowCommandLineTest, HelpNamesEveryOptionButTheHiddenOne) {
-    const std::string help = FollowCommandLine::help();
+    const std::string help = ProgramCommandLine(FollowCommandLine::description()).help();
     for (const char* option : {"--capture [SOURCE]", "--demo", "--detect FILE", "--help",
                                "--version", "FILE...", "Usage: zrvfollow "})
         EXPECT_NE(help.find(option), std::string::npos) << option;
@@ -87,7 +106,8 @@ TEST(FollowCommandLineTest, HelpNamesEveryOptionButTheHiddenOne) {
 }
 
 TEST(FollowCommandLineTest, UnknownOptionIsNamed) {
-    EXPECT_EQ(FollowCommandLine::parse(withProgram({"--bogus"})).error, "unknown option --bogus.");
+    EXPECT_EQ(FollowCommandLine::parse(withProgram({"--bogus"})).asked.error,
+              "unknown option --bogus.");
 }
 
 } // namespace

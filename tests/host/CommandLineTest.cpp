@@ -5,7 +5,7 @@
 namespace zrv {
 namespace {
 
-using Audio = HostOptions::Audio;
+using Audio = AudioOptions::Mode;
 using Action = HostOptions::Action;
 
 TEST(CommandLineTest, ReadsEachFormOfTheCommand) {
@@ -35,20 +35,18 @@ TEST(CommandLineTest, ReadsEachFormOfTheCommand) {
          "/p/v.so",
          "",
          {Track::file("--odd.mp3")}},
-        {{"--help"}, Action::Help, Audio::Default, "", "", {}},
-        {{"-h"}, Action::Help, Audio::Default, "", "", {}},
-        {{"--version"}, Action::Version, Audio::Default, "", "", {}},
         {{"--list-sources"}, Action::ListSources, Audio::Default, "", "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const auto result = CommandLine::parse(c.args);
-        ASSERT_EQ(result.error, "");
+        ASSERT_EQ(result.asked.error, "");
+        EXPECT_EQ(result.asked.request, ProgramCommandLine::Request::Run);
         EXPECT_EQ(result.options.action, c.action);
-        EXPECT_EQ(result.options.audio, c.audio);
+        EXPECT_EQ(result.options.audio.mode, c.audio);
         EXPECT_EQ(result.options.pluginPath.value_or(""), c.plugin);
-        EXPECT_EQ(result.options.captureSource, c.source);
-        EXPECT_EQ(result.options.tracks, c.tracks);
+        EXPECT_EQ(result.options.audio.captureSource, c.source);
+        EXPECT_EQ(result.options.audio.tracks, c.tracks);
     }
 }
 
@@ -58,8 +56,24 @@ TEST(CommandLineTest, BadArgumentsAreUsageErrorsInOneSentence) {
     for (const auto& args : bad) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const auto result = CommandLine::parse(args);
-        EXPECT_FALSE(result.error.empty());
-        EXPECT_EQ(result.error.back(), '.');
+        EXPECT_FALSE(result.asked.error.empty());
+        EXPECT_EQ(result.asked.error.back(), '.');
+    }
+}
+
+TEST(CommandLineTest, TheConventionsRequestsComeBackBesideTheOptions) {
+    using Request = ProgramCommandLine::Request;
+    const std::pair<std::vector<std::string>, Request> cases[] = {
+        {{"--help"}, Request::Help},
+        {{"-h", "--capture"}, Request::Help},
+        {{"--version"}, Request::Version},
+        {{"--man-page"}, Request::ManPage},
+    };
+    for (const auto& [args, request] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const auto result = CommandLine::parse(args);
+        EXPECT_EQ(result.asked.error, "");
+        EXPECT_EQ(result.asked.request, request);
     }
 }
 

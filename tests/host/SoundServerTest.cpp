@@ -298,6 +298,36 @@ TEST_F(SoundServerTest, PlaybackGoesOnSilentlyWhileTheServerIsAwayAndReturnsToIt
     EXPECT_EQ(count(said, "No sound server"), 0u) << said;
 }
 
+// A server that takes the connection but answers nothing (stopped) must not hold the start:
+// the capture says so once and listens as soon as the server answers.
+TEST_F(SoundServerTest, CaptureStartedWhileTheServerIsStoppedListensOnceItAnswers) {
+    startDesk();
+    server->signal(SIGSTOP);
+    struct Resume {
+        PrivateSoundServer& server;
+        ~Resume() { server.signal(SIGCONT); }
+    } resume{*server};
+    const std::string monitor = std::string(kSink) + ".monitor";
+    auto vishost = startVishost({"--capture", monitor});
+    const std::string noAnswer = "vishost: The sound server does not answer; listening to " +
+                                 monitor + " as soon as it does.";
+    ASSERT_TRUE(runUntil([&] { return vishostSaid().find(noAnswer) != std::string::npos; },
+                         std::chrono::seconds(10)))
+        << vishostSaid();
+    EXPECT_TRUE(vishost->running()) << vishostSaid();
+
+    server->signal(SIGCONT);
+    auto player = startPlayer(kicks(30));
+    const std::size_t before = steps();
+    EXPECT_TRUE(runUntil([&] { return steps() >= before + 4; }, std::chrono::seconds(20)))
+        << vishostSaid();
+    vishost->signal(SIGTERM);
+    EXPECT_EQ(vishost->waitForExit(), 0);
+    const std::string said = vishostSaid();
+    EXPECT_EQ(count(said, noAnswer), 1u) << said;
+    EXPECT_EQ(count(said, "Listening to " + monitor + " again."), 1u) << said;
+}
+
 // A server that is stopped (not gone) takes no samples and answers nothing: vishost
 // must not wait on it when it is told to end.
 TEST_F(SoundServerTest, SigtermEndsTheHostInAboutASecondWhileTheServerIsStopped) {

@@ -129,7 +129,10 @@ TEST_F(VishostProcessTest, CommandLineMistakesAndQuestions) {
         {{"--help"}, 0, ""},
         {{"--version"}, 0, ""},
         {{"--capture"}, 1, "vishost: Cannot capture from @DEFAULT_MONITOR@: Connection refused"},
-        {{"--list-sources"}, 1, "vishost: Cannot list the sound sources: Connection refused."},
+        {{"--list-sources"},
+         1,
+         "vishost: Cannot list the sound sources: Connection refused (is a sound server "
+         "running?).\n"},
         // Nothing playable ends at once, not in silence.
         {{"/nonexistent/a.wav"},
          1,

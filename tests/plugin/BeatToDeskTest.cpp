@@ -1,9 +1,9 @@
 // Beats from the detector to a desk window over the real beat link.
 #include "BeatDetector.h"
-#include "DeskBeatSender.h"
 #include "FakePanel.h"
 #include "RuntimeDir.h"
 
+#include <DeskBeatSender.h>
 #include <LinkNames.h>
 #include <RegisterWindowMessage.h>
 #include <VirtualClock.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BeatSender.h"
+#include <BeatSender.h>
 
 #include <functional>
 

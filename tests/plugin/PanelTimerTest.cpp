@@ -2,8 +2,8 @@
 #include "FakeDesk.h"
 #include "FakePanel.h"
 #include "TempoRegulator.h"
+#include "TickRecorder.h"
 
-#include <TickRecorder.h>
 #include <VirtualClock.h>
 
 #include <gtest/gtest.h>

@@ -43,9 +43,9 @@ TEST(SyncCommandLineTest, ReadsTheClockAndItsSettings) {
     for (const Good& c : cases) {
         const auto result = SyncCommandLine::parse(withProgram(c.arguments));
         const std::string shown = withProgram(c.arguments).join(' ').toStdString();
-        ASSERT_EQ(result.error, "") << shown;
+        ASSERT_EQ(result.asked.error, "") << shown;
+        EXPECT_EQ(result.asked.request, ProgramCommandLine::Request::Run) << shown;
         const SyncOptions& o = result.options;
-        EXPECT_EQ(o.action, SyncOptions::Action::Run) << shown;
         EXPECT_EQ(o.source, c.source) << shown;
         EXPECT_EQ(o.beatsPerBar, c.beatsPerBar) << shown;
         EXPECT_EQ(o.midiPort, c.midiPort) << shown;
@@ -78,9 +78,10 @@ TEST(SyncCommandLineTest, BadValuesAreOneSentenceEach) {
     for (const auto& [arguments, start] : cases) {
         const auto result = SyncCommandLine::parse(withProgram(arguments));
         const std::string shown = withProgram(arguments).join(' ').toStdString();
-        EXPECT_EQ(result.error.rfind(start, 0), 0u) << shown << ": " << result.error;
-        EXPECT_EQ(result.error.back(), '.') << shown;
-        EXPECT_EQ(result.error.find('\n'), std::string::npos) << shown;
+        const std::string& error = result.asked.error;
+        EXPECT_EQ(error.rfind(start, 0), 0u) << shown << ": " << error;
+        EXPECT_EQ(error.back(), '.') << shown;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << shown;
     }
 }
 

@@ -8,7 +8,7 @@ ProgramDescription FollowCommandLine::description() {
     ProgramDescription d;
     d.name = "zrvfollow";
     d.summary = "follow the kick drum and send each beat to the ZRV-1200 desk";
-    d.synopsis = {"[--capture [SOURCE]]", "[--demo] [FILE...]", "--detect FILE"};
+    d.synopsis = {"[--capture [SOURCE]]", "[--demo] [FILE...]", "--detect FILE", "--list-sources"};
     d.description =
         "Follows the kick drum of the music the PC plays (or of FILEs it plays itself) and\n"
         "sends each beat to the running ZRV-1200 Lighting Desk (zrvdesk), which steps its\n"
@@ -25,17 +25,15 @@ ProgramDescription FollowCommandLine::description() {
          "run the follower over FILE as fast as it can and print the\n"
          "time (seconds from the start) of each beat as it would have\n"
          "fired live"},
+        {{"list-sources"}, "", "list the sound sources --capture can use"},
     };
-    d.arguments = {{"FILE...", "play these files (WAV, FLAC, Ogg, MP3) and follow them"}};
+    d.arguments = {{"FILE...", "play these files (WAV, FLAC, Ogg, MP3) and follow them; one\nthat "
+                               "cannot be played is said and skipped"}};
     d.exitStatuses = {"0  stopped by a signal, or every file was played",
-                      "1  a file or the sound could not be opened",
+                      "1  the sound could not be opened, or none of the files can be played",
                       "2  a mistake on the command line"};
     d.seeAlso = "zrvdesk(1), vishost(1), zrvparty(1), zrvbeat(1)";
     return d;
-}
-
-std::string FollowCommandLine::help() {
-    return ProgramCommandLine(description()).help();
 }
 
 FollowCommandLine::Result FollowCommandLine::parse(const QStringList& arguments) {
@@ -43,31 +41,25 @@ FollowCommandLine::Result FollowCommandLine::parse(const QStringList& arguments)
     std::vector<std::string> args;
     for (qsizetype i = 1; i < arguments.size(); ++i)
         args.push_back(arguments[i].toStdString());
-    const auto parsed = cli.parse(args);
     Result result;
+    result.asked = cli.parse(args);
+    if (!result.asked.error.empty() || result.asked.request != ProgramCommandLine::Request::Run)
+        return result;
     FollowOptions& options = result.options;
-    if (!parsed.error.empty()) {
-        result.error = parsed.error;
-        return result;
-    }
-    switch (parsed.request) {
-    case ProgramCommandLine::Request::Help:
-        options.action = FollowOptions::Action::Help;
-        return result;
-    case ProgramCommandLine::Request::Version:
-        options.action = FollowOptions::Action::Version;
-        return result;
-    case ProgramCommandLine::Request::ManPage:
-        options.action = FollowOptions::Action::ManPage;
-        return result;
-    case ProgramCommandLine::Request::Run:
-        break;
-    }
     const QCommandLineParser& words = cli.parser();
     const QStringList positional = words.positionalArguments();
+    if (words.isSet("list-sources")) {
+        if (words.isSet("capture") || words.isSet("demo") || words.isSet("detect") ||
+            !positional.isEmpty()) {
+            result.asked.error = "--list-sources takes nothing else.";
+            return result;
+        }
+        options.action = FollowOptions::Action::ListSources;
+        return result;
+    }
     if (words.isSet("detect")) {
         if (words.isSet("capture") || words.isSet("demo") || !positional.isEmpty()) {
-            result.error = "--detect takes one file and nothing else.";
+            result.asked.error = "--detect takes one file and nothing else.";
             return result;
         }
         options.action = FollowOptions::Action::Detect;
@@ -76,20 +68,21 @@ FollowCommandLine::Result FollowCommandLine::parse(const QStringList& arguments)
     }
     if (words.isSet("capture")) {
         if (words.isSet("demo") || positional.size() > 1) {
-            result.error = "--capture listens to one source and plays nothing.";
+            result.asked.error = "--capture listens to one source and plays nothing.";
             return result;
         }
-        options.audio = FollowOptions::Audio::Capture;
+        options.audio.mode = AudioOptions::Mode::Capture;
         if (!positional.isEmpty())
-            options.captureSource = positional.front().toStdString();
+            options.audio.captureSource = positional.front().toStdString();
         return result;
     }
-    // Files and the demo in the order given.
-    options.demo = words.isSet("demo");
+    // The demo before any files.
+    if (words.isSet("demo"))
+        options.audio.tracks.push_back(Track::demo());
     for (const QString& file : positional)
-        options.files.push_back(file.toStdString());
-    if (options.demo || !options.files.empty())
-        options.audio = FollowOptions::Audio::Play;
+        options.audio.tracks.push_back(Track::file(file.toStdString()));
+    if (!options.audio.tracks.empty())
+        options.audio.mode = AudioOptions::Mode::Play;
     return result;
 }
 

@@ -13,14 +13,10 @@ namespace zrv {
 // or exits: a usage error comes back as one sentence for ProgramCommandLine::answer.
 class FollowCommandLine {
 public:
-    struct Result {
-        FollowOptions options;
-        std::string error; // non-empty: a usage error, a whole sentence
-    };
+    using Result = CommandLineResult<FollowOptions>;
 
     static Result parse(const QStringList& arguments); // arguments[0] is the program
     static ProgramDescription description();
-    static std::string help(); // what --help prints
 };
 
 } // namespace zrv

@@ -8,7 +8,7 @@
 #include <AudioSource.h>
 #include <DeskBeatSender.h>
 #include <ReportSink.h>
-#include <SndFileStream.h>
+#include <SourceLister.h>
 
 #include <QCoreApplication>
 #include <csignal>
@@ -27,36 +27,8 @@ void report(const std::string& sentence) {
     reportOnStandardError("zrvfollow", sentence);
 }
 
-HostOptions hostOptions(const FollowOptions& options) {
-    HostOptions host;
-    switch (options.audio) {
-    case FollowOptions::Audio::Default:
-        host.audio = HostOptions::Audio::Default;
-        break;
-    case FollowOptions::Audio::Capture:
-        host.audio = HostOptions::Audio::Capture;
-        host.captureSource = options.captureSource;
-        break;
-    case FollowOptions::Audio::Play:
-        host.audio = HostOptions::Audio::Play;
-        if (options.demo)
-            host.tracks.push_back(Track::demo());
-        for (const auto& file : options.files)
-            host.tracks.push_back(Track::file(file));
-        break;
-    }
-    return host;
-}
-
 // Runs until a signal ends it or our own player has played everything.
 int follow(const FollowOptions& options) {
-    // A file we cannot play is said before anything starts.
-    for (const auto& file : options.files) {
-        if (auto opened = SndFileStream::open(file); !opened.stream) {
-            report(opened.error);
-            return 1;
-        }
-    }
     sigset_t stops;
     sigemptyset(&stops);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
@@ -65,7 +37,7 @@ int follow(const FollowOptions& options) {
     // inherit the mask, so no audio thread is interrupted.
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
-    auto audio = AudioSource::open(hostOptions(options), report);
+    auto audio = AudioSource::open(options.audio, report);
     if (!audio.source) {
         report(audio.error);
         return 1;
@@ -85,7 +57,7 @@ int follow(const FollowOptions& options) {
         const auto& follower = live.follower();
         status.show(follower.bpm(), follower.beats(), follower.locked());
         const FilePlayer* player = audio.source->player();
-        if (options.audio == FollowOptions::Audio::Play && player &&
+        if (options.audio.mode == AudioOptions::Mode::Play && player &&
             player->status() == MediaTransport::Status::Stopped)
             break;
     }
@@ -98,32 +70,19 @@ int follow(const FollowOptions& options) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const auto parsed = FollowCommandLine::parse(QCoreApplication::arguments());
-    const FollowOptions& options = parsed.options;
-    ProgramCommandLine::Parsed asked{ProgramCommandLine::Request::Run, parsed.error};
-    if (options.action == FollowOptions::Action::Help)
-        asked.request = ProgramCommandLine::Request::Help;
-    else if (options.action == FollowOptions::Action::Version)
-        asked.request = ProgramCommandLine::Request::Version;
-    else if (options.action == FollowOptions::Action::ManPage)
-        asked.request = ProgramCommandLine::Request::ManPage;
     const ProgramCommandLine cli(FollowCommandLine::description());
-    if (const int status = cli.answer(asked, ZRV_VERSION); status >= 0)
+    if (const int status = cli.answer(parsed.asked, ZRV_VERSION); status >= 0)
         return status;
-    switch (options.action) {
-    case FollowOptions::Action::Help:
-    case FollowOptions::Action::Version:
-    case FollowOptions::Action::ManPage:
-        return 0; // answered above
-    case FollowOptions::Action::Detect: {
+    const FollowOptions& options = parsed.options;
+    if (options.action == FollowOptions::Action::ListSources)
+        return SourceLister::print(stdout, report) ? 0 : 1;
+    if (options.action == FollowOptions::Action::Detect) {
         const std::string error = detectFileBeats(options.detectFile, stdout);
         if (!error.empty()) {
             report(error);
             return 1;
         }
         return 0;
-    }
-    case FollowOptions::Action::Run:
-        break;
     }
     return follow(options);
 }

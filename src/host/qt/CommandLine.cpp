@@ -82,42 +82,35 @@ ProgramDescription CommandLine::description() {
 CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments) {
     Result result;
     ProgramCommandLine cli(description());
-    const auto parsed = cli.parse(settleOrderedForms(arguments));
-    result.request = parsed.request;
-    if (!parsed.error.empty()) {
-        result.error = parsed.error;
+    result.asked = cli.parse(settleOrderedForms(arguments));
+    if (!result.asked.error.empty() || result.asked.request != ProgramCommandLine::Request::Run)
         return result;
-    }
     const QCommandLineParser& words = cli.parser();
     HostOptions& options = result.options;
-    if (parsed.request == ProgramCommandLine::Request::Help)
-        options.action = HostOptions::Action::Help;
-    else if (parsed.request == ProgramCommandLine::Request::Version)
-        options.action = HostOptions::Action::Version;
-    else if (words.isSet("list-sources"))
+    if (words.isSet("list-sources"))
         options.action = HostOptions::Action::ListSources;
     if (words.isSet("plugin"))
         options.pluginPath = words.value("plugin").toStdString();
     for (const QString& word : words.positionalArguments()) {
         const std::string name = word.toStdString();
-        options.tracks.push_back(name == kDemoWord ? Track::demo() : Track::file(name));
+        options.audio.tracks.push_back(name == kDemoWord ? Track::demo() : Track::file(name));
     }
     const bool capture = words.isSet("capture");
     if (words.isSet("capture-source")) {
         if (!capture) {
-            result.error = "unknown option --capture-source.";
+            result.asked.error = "unknown option --capture-source.";
             return result;
         }
-        options.captureSource = words.value("capture-source").toStdString();
+        options.audio.captureSource = words.value("capture-source").toStdString();
     }
-    if (capture && !options.tracks.empty()) {
-        result.error = "--capture cannot be combined with files or --demo.";
+    if (capture && !options.audio.tracks.empty()) {
+        result.asked.error = "--capture cannot be combined with files or --demo.";
         return result;
     }
     if (capture)
-        options.audio = HostOptions::Audio::Capture;
-    else if (!options.tracks.empty())
-        options.audio = HostOptions::Audio::Play;
+        options.audio.mode = AudioOptions::Mode::Capture;
+    else if (!options.audio.tracks.empty())
+        options.audio.mode = AudioOptions::Mode::Play;
     return result;
 }
 

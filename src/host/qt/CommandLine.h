@@ -12,11 +12,7 @@ namespace zrv {
 // as one sentence for the caller to show with the usage.
 class CommandLine {
 public:
-    struct Result {
-        HostOptions options;
-        std::string error; // non-empty: a usage error
-        ProgramCommandLine::Request request = ProgramCommandLine::Request::Run;
-    };
+    using Result = CommandLineResult<HostOptions>;
 
     static Result parse(const std::vector<std::string>& arguments);
     static ProgramDescription description();

@@ -16,29 +16,14 @@ int main(int argc, char* argv[]) {
     };
     const auto parsed = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
     const ProgramCommandLine cli(CommandLine::description());
-    if (const int status = cli.answer({parsed.request, parsed.error}, ZRV_VERSION); status >= 0)
+    if (const int status = cli.answer(parsed.asked, ZRV_VERSION); status >= 0)
         return status;
     const HostOptions& options = parsed.options;
-    switch (options.action) {
-    case HostOptions::Action::Help:
-    case HostOptions::Action::Version:
-        return 0; // answered above
-    case HostOptions::Action::ListSources: {
-        const auto listed = SourceLister::list();
-        if (!listed.error.empty()) {
-            reportToUser(listed.error);
-            return 1;
-        }
-        for (const auto& source : listed.sources)
-            std::printf("%s\t%s\n", source.name.c_str(), source.description.c_str());
-        return 0;
-    }
-    case HostOptions::Action::Run:
-        break;
-    }
+    if (options.action == HostOptions::Action::ListSources)
+        return SourceLister::print(stdout, reportToUser) ? 0 : 1;
 
     // Sound first: a capture that cannot work ends here, before any window is needed.
-    auto audio = AudioSource::open(options, reportToUser);
+    auto audio = AudioSource::open(options.audio, reportToUser);
     if (!audio.source) {
         reportToUser(audio.error);
         return 1;

@@ -40,19 +40,21 @@ ProgramDescription ZrvbeatOptions::description() {
     return d;
 }
 
-std::variant<ZrvbeatOptions, std::string> ZrvbeatOptions::parse(std::span<char* const> args) {
+CommandLineResult<ZrvbeatOptions> ZrvbeatOptions::parse(std::span<char* const> args) {
     ProgramCommandLine cli(description());
-    const auto parsed = cli.parse(std::vector<std::string>(args.begin(), args.end()));
-    if (!parsed.error.empty()) {
-        return parsed.error;
+    CommandLineResult<ZrvbeatOptions> result;
+    result.asked = cli.parse(std::vector<std::string>(args.begin(), args.end()));
+    if (!result.asked.error.empty() || result.asked.request != ProgramCommandLine::Request::Run) {
+        return result;
     }
     const QCommandLineParser& words = cli.parser();
     if (!words.positionalArguments().isEmpty()) {
-        return "unexpected argument '" + words.positionalArguments().front().toStdString() +
-               "'; zrvbeat takes options only.";
+        result.asked.error = "unexpected argument '" +
+                             words.positionalArguments().front().toStdString() +
+                             "'; zrvbeat takes options only.";
+        return result;
     }
-    ZrvbeatOptions options;
-    options.request = parsed.request;
+    ZrvbeatOptions& options = result.options;
     options.printTime = words.isSet("print-time");
     for (const auto& [name, field] : {std::pair{std::string("count"), &options.count},
                                       std::pair{std::string("interval"), &options.intervalMs}}) {
@@ -62,15 +64,19 @@ std::variant<ZrvbeatOptions, std::string> ZrvbeatOptions::parse(std::span<char* 
         const std::string value = words.value(QString::fromStdString(name)).toStdString();
         const auto number = parseNumber(value);
         if (!number) {
-            return "--" + name + " needs a whole number of 0 or more, not \"" + value + "\".";
+            result.asked.error =
+                "--" + name + " needs a whole number of 0 or more, not \"" + value + "\".";
+            return result;
         }
         // An hour apart is plenty for any test, and keeps the send schedule far from overflow.
         if (field == &options.intervalMs && *number > kMaxIntervalMs) {
-            return "--interval takes at most " + std::to_string(kMaxIntervalMs) + " ms.";
+            result.asked.error =
+                "--interval takes at most " + std::to_string(kMaxIntervalMs) + " ms.";
+            return result;
         }
         *field = *number;
     }
-    return options;
+    return result;
 }
 
 } // namespace zrv

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <variant>
 
 namespace zrv {
 
@@ -14,12 +13,12 @@ struct ZrvbeatOptions {
     std::uint32_t count = 1;
     std::uint32_t intervalMs = 0;
     bool printTime = false;
-    ProgramCommandLine::Request request = ProgramCommandLine::Request::Run;
 
     static constexpr std::uint32_t kMaxIntervalMs = 3'600'000;
 
-    // The options, or a sentence saying what is wrong with them. args excludes the program name.
-    static std::variant<ZrvbeatOptions, std::string> parse(std::span<char* const> args);
+    // The options beside the convention's request or a usage error. args excludes the
+    // program name.
+    static CommandLineResult<ZrvbeatOptions> parse(std::span<char* const> args);
     static ProgramDescription description();
 };
 

@@ -1,8 +1,7 @@
 // zrvbeat: sends beats to the desk exactly as the plug-in does, for tests and benchmarks.
 
+#include "DeskBeatSender.h"
 #include "LinkNames.h"
-#include "RegisterWindowMessage.h"
-#include "WindowMessaging.h"
 #include "ZrvbeatOptions.h"
 
 #include <MonotonicTime.h>
@@ -38,34 +37,28 @@ int noDesk() {
 int main(int argc, char** argv) {
     const auto parsed = zrv::ZrvbeatOptions::parse(std::span<char* const>(argv + 1, argc - 1));
     const zrv::ProgramCommandLine cli(zrv::ZrvbeatOptions::description());
-    zrv::ProgramCommandLine::Parsed asked;
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-        asked.error = *error;
-    } else {
-        asked.request = std::get<zrv::ZrvbeatOptions>(parsed).request;
-    }
-    if (const int status = cli.answer(asked, ZRV_VERSION); status >= 0) {
+    if (const int status = cli.answer(parsed.asked, ZRV_VERSION); status >= 0) {
         return status;
     }
-    const auto& options = std::get<zrv::ZrvbeatOptions>(parsed);
+    const auto& options = parsed.options;
 
-    const std::uint32_t beatMessage = zrv::RegisterWindowMessage(zrv::kBeatMessageName);
+    // Unlike the plug-in we may wait, so a burst is never cut short by a full queue.
+    zrv::DeskBeatSender desk(kDeskTimeout);
     if (options.count == 0) {
-        return zrv::FindWindow(zrv::kControllerWindowTitle) ? 0 : noDesk();
+        return zrv::DeskBeatSender::deskRunning() ? 0 : noDesk();
     }
     const zrv::MonoTime start = zrv::monotonicNow();
     for (std::uint32_t beat = 0; beat < options.count; ++beat) {
         if (beat > 0 && options.intervalMs > 0) {
             sleepUntil(start + zrv::Millis{static_cast<std::int64_t>(beat) * options.intervalMs});
         }
-        // Looked up afresh for every beat, as the plug-in does.
-        const auto desk = zrv::FindWindow(zrv::kControllerWindowTitle);
-        if (!desk) {
+        std::int64_t sentAt = 0;
+        const auto outcome =
+            desk.send([&] { sentAt = zrv::monotonicNow().time_since_epoch().count(); });
+        if (outcome == zrv::DeskBeatSender::Outcome::NoDesk) {
             return noDesk();
         }
-        const std::int64_t sentAt = zrv::monotonicNow().time_since_epoch().count();
-        // Unlike the plug-in we may wait, so a burst is never cut short by a full queue.
-        if (!zrv::PostMessageWaiting(*desk, beatMessage, 1, 1, kDeskTimeout)) {
+        if (outcome == zrv::DeskBeatSender::Outcome::NotTaken) {
             std::fprintf(stderr, "zrvbeat: the %s took no beat for %lld ms; beat %u was lost.\n",
                          zrv::kControllerWindowTitle, static_cast<long long>(kDeskTimeout.count()),
                          beat + 1);

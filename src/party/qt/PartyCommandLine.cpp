@@ -30,23 +30,24 @@ ProgramDescription PartyOptions::description() {
     return d;
 }
 
-std::variant<PartyOptions, std::string> PartyOptions::parse(const std::vector<std::string>& args) {
+CommandLineResult<PartyOptions> PartyOptions::parse(const std::vector<std::string>& args) {
     ProgramCommandLine cli(description());
-    const auto parsed = cli.parse(args);
-    if (!parsed.error.empty())
-        return parsed.error;
-    PartyOptions options;
-    options.request = parsed.request;
+    CommandLineResult<PartyOptions> result;
+    result.asked = cli.parse(args);
+    if (!result.asked.error.empty() || result.asked.request != ProgramCommandLine::Request::Run)
+        return result;
     const QCommandLineParser& words = cli.parser();
-    if (words.isSet("follow") && words.isSet("sync"))
-        return std::string("--follow and --sync each choose the beat source; give one.");
+    if (words.isSet("follow") && words.isSet("sync")) {
+        result.asked.error = "--follow and --sync each choose the beat source; give one.";
+        return result;
+    }
     if (words.isSet("follow"))
-        options.source = "zrvfollow";
+        result.options.source = "zrvfollow";
     if (words.isSet("sync"))
-        options.source = "zrvsync";
+        result.options.source = "zrvsync";
     for (const QString& word : words.positionalArguments())
-        options.sourceArguments.push_back(word.toStdString());
-    return options;
+        result.options.sourceArguments.push_back(word.toStdString());
+    return result;
 }
 
 } // namespace zrv

@@ -3,9 +3,8 @@
 #include "PartyCommandLine.h"
 #include "PartyRun.h"
 
-#include <LinkNames.h>
+#include <DeskBeatSender.h>
 #include <ReportSink.h>
-#include <WindowMessaging.h>
 
 #include <climits>
 #include <csignal>
@@ -34,17 +33,11 @@ std::string ownFolder() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    const auto parsed = PartyOptions::parse(args);
+    const auto parsed = PartyOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
     const ProgramCommandLine cli(PartyOptions::description());
-    ProgramCommandLine::Parsed asked;
-    if (const auto* error = std::get_if<std::string>(&parsed))
-        asked.error = *error;
-    else
-        asked.request = std::get<PartyOptions>(parsed).request;
-    if (const int status = cli.answer(asked, ZRV_VERSION); status >= 0)
+    if (const int status = cli.answer(parsed.asked, ZRV_VERSION); status >= 0)
         return status;
-    const auto& options = std::get<PartyOptions>(parsed);
+    const PartyOptions& options = parsed.options;
 
     const std::string folder = ownFolder();
     if (folder.empty()) {
@@ -65,6 +58,6 @@ int main(int argc, char* argv[]) {
     pthread_sigmask(SIG_BLOCK, &blocked, &original);
 
     PartyRun party(
-        std::move(programs), [] { return FindWindow(kControllerWindowTitle).has_value(); }, report);
+        std::move(programs), [] { return DeskBeatSender::deskRunning(); }, report);
     return party.run(stops, original);
 }

@@ -1,10 +1,10 @@
 // The library's C face: the header and module records the player reads, the
 // entry points behind them, and the one plug-in object of this load.
 
-#include "DeskBeatSender.h"
 #include "VisKetraPlugin.h"
 #include "vis_contract.h"
 
+#include <DeskBeatSender.h>
 #include <MprisPlayerCommands.h>
 
 #include <QApplication>

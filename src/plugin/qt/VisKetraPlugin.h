@@ -1,6 +1,5 @@
 #pragma once
 
-#include "BeatSender.h"
 #include "BeatVisModule.h"
 #include "FrameInbox.h"
 #include "PlayerCommandSink.h"
@@ -8,6 +7,7 @@
 #include "Tform2.h"
 #include "vis_contract.h"
 
+#include <BeatSender.h>
 #include <QtTimerFactory.h>
 
 #include <atomic>

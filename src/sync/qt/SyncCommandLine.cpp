@@ -107,34 +107,20 @@ SyncCommandLine::Result SyncCommandLine::parse(const QStringList& arguments) {
     std::vector<std::string> args;
     for (qsizetype i = 1; i < arguments.size(); ++i)
         args.push_back(arguments[i].toStdString());
-    const auto parsed = cli.parse(args);
     Result result;
+    result.asked = cli.parse(args);
+    if (!result.asked.error.empty() || result.asked.request != ProgramCommandLine::Request::Run)
+        return result;
     SyncOptions& options = result.options;
-    if (!parsed.error.empty()) {
-        result.error = parsed.error;
-        return result;
-    }
-    switch (parsed.request) {
-    case ProgramCommandLine::Request::Help:
-        options.action = SyncOptions::Action::Help;
-        return result;
-    case ProgramCommandLine::Request::Version:
-        options.action = SyncOptions::Action::Version;
-        return result;
-    case ProgramCommandLine::Request::ManPage:
-        options.action = SyncOptions::Action::ManPage;
-        return result;
-    case ProgramCommandLine::Request::Run:
-        break;
-    }
+    std::string& error = result.asked.error;
     const QCommandLineParser& words = cli.parser();
     if (!words.positionalArguments().isEmpty()) {
-        result.error = "zrvsync takes no arguments besides its options.";
+        error = "zrvsync takes no arguments besides its options.";
         return result;
     }
     if (words.isSet("from")) {
-        result.error = readSource(words.value("from"), options);
-        if (!result.error.empty())
+        error = readSource(words.value("from"), options);
+        if (!error.empty())
             return result;
     }
     if (words.isSet("note")) {
@@ -142,13 +128,13 @@ SyncCommandLine::Result SyncCommandLine::parse(const QStringList& arguments) {
         const auto channel = parts.size() == 2 ? wholeNumber(parts[0], 1, 16) : std::nullopt;
         const auto note = parts.size() == 2 ? wholeNumber(parts[1], 0, 127) : std::nullopt;
         if (!channel || !note) {
-            result.error = "--note takes a channel (1-16) and a note (0-127) as CHANNEL:NOTE, "
-                           "not \"" +
-                           words.value("note").toStdString() + "\".";
+            error = "--note takes a channel (1-16) and a note (0-127) as CHANNEL:NOTE, "
+                    "not \"" +
+                    words.value("note").toStdString() + "\".";
             return result;
         }
         if (options.source != SyncOptions::Source::Midi) {
-            result.error = "--note goes with --from midi.";
+            error = "--note goes with --from midi.";
             return result;
         }
         options.note = BeatNote{*channel, *note};
@@ -157,8 +143,8 @@ SyncCommandLine::Result SyncCommandLine::parse(const QStringList& arguments) {
         bool ok = false;
         const double ms = words.value("ahead").toDouble(&ok);
         if (!ok || !(ms >= 0.0 && ms <= 500.0)) {
-            result.error = "--ahead takes milliseconds from 0 to 500, not \"" +
-                           words.value("ahead").toStdString() + "\".";
+            error = "--ahead takes milliseconds from 0 to 500, not \"" +
+                    words.value("ahead").toStdString() + "\".";
             return result;
         }
         options.ahead = Micros(std::llround(ms * 1000.0));

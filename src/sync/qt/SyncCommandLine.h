@@ -13,10 +13,7 @@ namespace zrv {
 // exits: a usage error comes back as one sentence for ProgramCommandLine::answer.
 class SyncCommandLine {
 public:
-    struct Result {
-        SyncOptions options;
-        std::string error; // non-empty: a usage error, a whole sentence
-    };
+    using Result = CommandLineResult<SyncOptions>;
 
     static Result parse(const QStringList& arguments); // arguments[0] is the program
     static ProgramDescription description();

@@ -1,5 +1,7 @@
 #include "SourceLister.h"
 
+#include "SoundServerError.h"
+
 #include <memory>
 #include <pulse/context.h>
 #include <pulse/error.h>
@@ -38,8 +40,8 @@ SourceLister::Result SourceLister::list() {
     const std::unique_ptr<pa_context, ContextDeleter> context(
         pa_context_new(pa_mainloop_get_api(loop.get()), "vishost"));
     const auto fail = [&] {
-        result.error = std::string("Cannot list the sound sources: ") +
-                       pa_strerror(pa_context_errno(context.get())) + ".";
+        result.error =
+            "Cannot list the sound sources: " + soundServerError(pa_context_errno(context.get()));
         return result;
     };
     if (pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
@@ -60,6 +62,17 @@ SourceLister::Result SourceLister::list() {
         if (pa_mainloop_iterate(loop.get(), 1, nullptr) < 0)
             return fail();
     return result;
+}
+
+bool SourceLister::print(std::FILE* out, const ReportSink& report) {
+    const Result listed = list();
+    if (!listed.error.empty()) {
+        report(listed.error);
+        return false;
+    }
+    for (const Source& source : listed.sources)
+        std::fprintf(out, "%s\t%s\n", source.name.c_str(), source.description.c_str());
+    return true;
 }
 
 } // namespace zrv

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HostOptions.h"
+#include "AudioOptions.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AudioFeed.h"
+#include "AudioOptions.h"
 #include "FilePlayer.h"
-#include "HostOptions.h"
 #include "PulseCapture.h"
 #include "ReportSink.h"
 
@@ -22,7 +22,7 @@ public:
         std::string error; // the capture the user asked for is not possible
     };
 
-    static OpenResult open(const HostOptions& options, const ReportSink& report);
+    static OpenResult open(const AudioOptions& options, const ReportSink& report);
 
     AudioFeed& feed() const;
     // Our own player, which a remote control may drive; null while capturing.

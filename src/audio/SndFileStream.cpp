@@ -28,8 +28,12 @@ SndFileStream::OpenResult SndFileStream::open(const std::string& path) {
     SNDFILE* file = sf_open_fd(fd, SFM_READ, &format, SF_TRUE);
     if (!file) {
         // sf_open_fd closes fd itself on failure.
+        // The library's own sentence ends in a full stop; ours closes after the bracket.
+        std::string why = sf_strerror(nullptr);
+        if (why.ends_with('.'))
+            why.pop_back();
         return {nullptr, "Cannot play " + path + ": not a sound format this program can read (" +
-                             sf_strerror(nullptr) + ")."};
+                             why + ")."};
     }
     if (format.channels < 1 || format.samplerate < 1) {
         sf_close(file);

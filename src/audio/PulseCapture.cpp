@@ -1,5 +1,9 @@
 #include "PulseCapture.h"
 
+#include "MonoMix.h"
+#include "PulseLoopWait.h"
+#include "SoundServerError.h"
+
 #include <pulse/context.h>
 #include <pulse/error.h>
 #include <pulse/stream.h>
@@ -7,6 +11,7 @@
 #include <pulse/timeval.h>
 
 #include <cerrno> // program_invocation_short_name names the client
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -22,6 +27,9 @@ constexpr std::size_t kFrameBytes = sizeof(float) * PulseCapture::kChannels;
 constexpr std::int64_t kFramesPerLatency = PulseCapture::kSampleRate;
 constexpr std::size_t kSilenceFrames = 4096;
 constexpr pa_usec_t kRetryIntervalUs = 1'000'000;
+// How long the start waits for a server that takes the connection but does not answer
+// (stopped, or hung); then the capture goes on waiting for it in the background.
+constexpr auto kStartTimeout = std::chrono::seconds(2);
 } // namespace
 
 PulseCapture::OpenResult PulseCapture::open(const std::string& source, ReportSink report) {
@@ -52,8 +60,7 @@ PulseCapture::~PulseCapture() {
 }
 
 std::string PulseCapture::failure(int error) const {
-    return "Cannot capture from " + source_ + ": " + pa_strerror(error) +
-           (error == PA_ERR_CONNECTIONREFUSED ? " (is a sound server running?)." : ".");
+    return "Cannot capture from " + source_ + ": " + soundServerError(error);
 }
 
 bool PulseCapture::connectContext() {
@@ -115,29 +122,42 @@ std::string PulseCapture::start() {
         pa_threaded_mainloop_unlock(loop_);
         return failure(PA_ERR_INTERNAL);
     }
+    const MonoTime deadline = monotonicNow() + kStartTimeout;
+    Readiness ready = waitUntilReady(deadline);
+    if (ready == Readiness::Ready) {
+        ready = connectStream() ? waitUntilReady(deadline) : Readiness::Failed;
+    }
     std::string error;
-    if (!waitUntilReady() || !connectStream() || !waitUntilReady())
+    if (ready == Readiness::Failed)
         error = failure(pa_context_errno(context_));
     started_ = error.empty();
+    if (ready == Readiness::NoAnswer) {
+        // From here on the state callbacks carry the connection through, as after a loss.
+        lost_ = true;
+        report_("The sound server does not answer; listening to " + source_ +
+                " as soon as it does.");
+    }
     pa_threaded_mainloop_unlock(loop_);
     return error;
 }
 
-bool PulseCapture::waitUntilReady() {
+PulseCapture::Readiness PulseCapture::waitUntilReady(MonoTime deadline) {
     for (;;) {
         const pa_context_state_t context = pa_context_get_state(context_);
         if (!PA_CONTEXT_IS_GOOD(context))
-            return false;
+            return Readiness::Failed;
         if (context == PA_CONTEXT_READY) {
             if (!stream_)
-                return true;
+                return Readiness::Ready;
             const pa_stream_state_t stream = pa_stream_get_state(stream_);
             if (!PA_STREAM_IS_GOOD(stream))
-                return false;
+                return Readiness::Failed;
             if (stream == PA_STREAM_READY)
-                return true;
+                return Readiness::Ready;
         }
-        pa_threaded_mainloop_wait(loop_);
+        if (monotonicNow() >= deadline)
+            return Readiness::NoAnswer;
+        waitOnLoopUntil(loop_, deadline);
     }
 }
 
@@ -216,9 +236,9 @@ void PulseCapture::onRead(pa_stream* stream, std::size_t, void* self) {
 }
 
 void PulseCapture::take(const float* interleaved, std::size_t frames) {
-    mono_.resize(frames);
-    for (std::size_t i = 0; i < frames; ++i)
-        mono_[i] = interleaved ? 0.5f * (interleaved[2 * i] + interleaved[2 * i + 1]) : 0.0f;
+    mono_.assign(frames, 0.0f);
+    if (interleaved)
+        mixToMono({interleaved, frames * kChannels}, kChannels, mono_);
     ring_.append(mono_);
     framesSinceLatency_ += static_cast<std::int64_t>(frames);
     if (framesSinceLatency_ >= kFramesPerLatency) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ReportSink.h"
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,9 @@ public:
     };
 
     static Result list();
+    // What --list-sources prints: one source a line, its name and description separated by
+    // a tab. False when the server could not be asked, said through report.
+    static bool print(std::FILE* out, const ReportSink& report);
 };
 
 } // namespace zrv

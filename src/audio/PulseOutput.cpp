@@ -1,5 +1,7 @@
 #include "PulseOutput.h"
 
+#include "PulseLoopWait.h"
+
 #include <pulse/context.h>
 #include <pulse/error.h>
 #include <pulse/stream.h>
@@ -140,18 +142,8 @@ void PulseOutput::interrupt() {
 }
 
 void PulseOutput::waitUntil(MonoTime deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::microseconds>(deadline - monotonicNow());
-    if (left.count() <= 0 || interrupted_)
-        return;
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-    timeval at{};
-    pa_timeval_add(pa_gettimeofday(&at), static_cast<pa_usec_t>(left.count()));
-    pa_time_event* alarm = api->time_new(
-        api, &at, [](pa_mainloop_api*, pa_time_event*, const timeval*, void* self) { wake(self); },
-        this);
-    pa_threaded_mainloop_wait(loop_);
-    api->time_free(alarm);
+    if (!interrupted_)
+        waitOnLoopUntil(loop_, deadline);
 }
 
 std::string PulseOutput::open(int sampleRate, int channels) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioFeed.h"
+#include "MonotonicTime.h"
 #include "ReportSink.h"
 #include "RingBuffer.h"
 
@@ -22,7 +23,9 @@ namespace zrv {
 // samples only a few milliseconds behind the speakers. The samples are taken in the client
 // library's own thread as they arrive, so a fragment costs one wake-up, not two.
 // When the server or the source goes away that is told once, the spectrum falls silent,
-// and a new connection is tried every second until capture goes on by itself.
+// and a new connection is tried every second until capture goes on by itself. A server that
+// does not answer at the start (stopped) holds the start for a bounded time only, is told
+// once, and is listened to as soon as it answers.
 class PulseCapture final : public AudioFeed {
 public:
     static constexpr const char* kDefaultMonitor = "@DEFAULT_MONITOR@";
@@ -55,7 +58,8 @@ private:
     // Connects and starts the stream; an error sentence on failure.
     std::string start();
     std::string failure(int error) const;
-    bool waitUntilReady(); // with the loop locked
+    enum class Readiness { Ready, Failed, NoAnswer };
+    Readiness waitUntilReady(MonoTime deadline); // with the loop locked
 
     // In the client library's thread, with the loop locked.
     bool connectContext();

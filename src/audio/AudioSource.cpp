@@ -31,10 +31,10 @@ std::string nothingPlayable(const std::vector<Track>& tracks) {
 
 } // namespace
 
-AudioSource::OpenResult AudioSource::open(const HostOptions& options, const ReportSink& report) {
+AudioSource::OpenResult AudioSource::open(const AudioOptions& options, const ReportSink& report) {
     std::unique_ptr<AudioSource> source(new AudioSource);
-    switch (options.audio) {
-    case HostOptions::Audio::Capture: {
+    switch (options.mode) {
+    case AudioOptions::Mode::Capture: {
         auto opened = PulseCapture::open(options.captureSource, report);
         if (!opened.capture)
             return {nullptr, opened.error};
@@ -44,7 +44,7 @@ AudioSource::OpenResult AudioSource::open(const HostOptions& options, const Repo
                                                              : options.captureSource);
         break;
     }
-    case HostOptions::Audio::Default: {
+    case AudioOptions::Mode::Default: {
         auto opened = PulseCapture::open({}, report);
         if (opened.capture) {
             source->capture_ = std::move(opened.capture);
@@ -57,12 +57,15 @@ AudioSource::OpenResult AudioSource::open(const HostOptions& options, const Repo
         }
         break;
     }
-    case HostOptions::Audio::Play:
+    case AudioOptions::Mode::Play:
         if (auto error = nothingPlayable(options.tracks); !error.empty())
             return {nullptr, std::move(error)};
         source->player_ = std::make_unique<FilePlayer>(
             Playlist(options.tracks), std::make_unique<PulseOutput>(report), report);
-        source->description_ = "playing " + std::to_string(options.tracks.size()) + " track(s)";
+        source->description_ =
+            "playing " + (options.tracks.size() == 1
+                              ? options.tracks.front().name()
+                              : std::to_string(options.tracks.size()) + " tracks");
         break;
     }
     return {std::move(source), {}};

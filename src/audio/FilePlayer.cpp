@@ -1,6 +1,7 @@
 #include "FilePlayer.h"
 
 #include "DemoGroove.h"
+#include "MonoMix.h"
 #include "SilentOutput.h"
 #include "SndFileStream.h"
 
@@ -237,12 +238,7 @@ std::size_t FilePlayer::playChunk(std::unique_lock<std::mutex>& lock, SampleStre
     const std::size_t frames = stream.read(interleaved);
     interleaved.resize(frames * channels);
     mono.resize(frames);
-    for (std::size_t i = 0; i < frames; ++i) {
-        float sum = 0.0f;
-        for (std::size_t ch = 0; ch < channels; ++ch)
-            sum += interleaved[i * channels + ch];
-        mono[i] = sum / static_cast<float>(channels);
-    }
+    mixToMono(interleaved, channels, mono);
     for (float& s : interleaved)
         s = static_cast<float>(s * volume);
 
