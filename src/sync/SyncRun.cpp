@@ -17,6 +17,11 @@ namespace zrv {
 
 namespace {
 
+// The desk writes its port this long after a beat reaches it (measured by bench/sync.sh):
+// posted that much early, the step falls on the beat itself, and --ahead is left for the
+// lamps' and interfaces' own delay.
+constexpr Micros kDeskHandling{600};
+
 // The one line of state on a terminal, rewritten in place; nothing when it is no terminal.
 class StatusLine {
 public:
@@ -91,7 +96,7 @@ int runSync(const SyncOptions& options, BeatSender& desk, const ReportSink& repo
 
     bool deskFound = false;
     std::optional<ScheduledBeat> last;
-    BeatScheduler scheduler(loop, options.ahead, [&](const ScheduledBeat& beat) {
+    BeatScheduler scheduler(loop, options.ahead + kDeskHandling, [&](const ScheduledBeat& beat) {
         deskFound = desk.postBeat({});
         last = beat;
     });
