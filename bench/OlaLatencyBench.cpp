@@ -1,9 +1,12 @@
 // Step to DMX frame: how long after the desk's port write a second OLA client on the same
 // universe sees the frame, and what the write itself costs the step.
-//   ola_latency_bench --port RPC_PORT [--count N] [--interval-ms MS]
-// olad must already run on RPC_PORT (bench/ola.sh starts a private one).
+//   ola_latency_bench --port RPC_PORT [--count N] [--interval-ms MS] [--patch FILE]
+// olad must already run on RPC_PORT (bench/ola.sh starts a private one). Without --patch the
+// eight channels are slots 1-8 of universe 1 (ola:1); with it, the watched universe is the
+// patch's last, whose frame goes out after all the others of the step.
 #include "MonotonicTime.h"
 #include "OlaOutput.h"
+#include "PatchFile.h"
 #include "UniverseWatcher.h"
 
 #include <algorithm>
@@ -46,9 +49,13 @@ int main(int argc, char** argv) {
     unsigned port = 0;
     int count = 1000;
     int intervalMs = 5;
+    std::string patchFile;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const int value = std::atoi(argv[i + 1]);
+        if (option == "--patch") {
+            patchFile = argv[i + 1];
+        }
         if (option == "--port") {
             port = static_cast<unsigned>(value);
         } else if (option == "--count") {
@@ -58,16 +65,26 @@ int main(int argc, char** argv) {
         }
     }
     if (port == 0 || port > 65535 || count < 1 || intervalMs < 1) {
-        std::cerr << "usage: ola_latency_bench --port RPC_PORT [--count N] [--interval-ms MS]\n";
+        std::cerr << "usage: ola_latency_bench --port RPC_PORT [--count N] [--interval-ms MS] "
+                     "[--patch FILE]\n";
         return 2;
     }
+    zrv::DmxPatch patch = zrv::DmxPatch::plain(1, 1);
+    if (!patchFile.empty()) {
+        auto read = zrv::PatchFile::read(patchFile);
+        if (!read.patch) {
+            std::cerr << "ola_latency_bench: " << read.error << "\n";
+            return 2;
+        }
+        patch = std::move(*read.patch);
+    }
     const auto rpcPort = static_cast<std::uint16_t>(port);
-    zrv::test::UniverseWatcher watcher(rpcPort, 1);
+    zrv::test::UniverseWatcher watcher(rpcPort, patch.universes().back());
     if (!watcher.ready()) {
         std::cerr << "ola_latency_bench: no olad answers on port " << port << ".\n";
         return 1;
     }
-    zrv::OlaOutput output({1, 1, rpcPort},
+    zrv::OlaOutput output(std::move(patch), rpcPort,
                           [](const std::string& sentence) { std::cerr << sentence << "\n"; });
 
     std::vector<double> latencyMs;

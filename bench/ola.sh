@@ -3,7 +3,8 @@
 #   bench/ola.sh
 # 1. step to DMX frame: the desk's OLA back end writes, a second OLA client on the same
 #    universe sees the frame; idle and with the other core loaded;
-# 2. the desk's step timing with --output ola:1 beside the same run without it.
+# 2. the desk's step timing with --output ola:1 beside the same run without it;
+# 3. step to DMX frame with a patch of eight 7-slot fixtures over two universes beside ola:1.
 # Starts a private olad (network plug-ins off, loopback only), prints the figures and writes
 # bench/OLA-RESULTS.md.
 set -euo pipefail
@@ -43,9 +44,16 @@ log "olad on 127.0.0.1:$port; sockets it holds:"
 ss -tuanp | grep '"olad"' >&2 || true
 
 # ---- 1. step to frame -------------------------------------------------------------------------
-latency() { "$bin/ola_latency_bench" --port "$port" --count 2000 --interval-ms 5; }
+latency() { "$bin/ola_latency_bench" --port "$port" --count 2000 --interval-ms 5 "$@"; }
 log "1. step to frame, idle"
 latency_idle=$(latency)
+# Plain and patched in turns, so that a change in the machine's load falls on both alike.
+patch_file=$root/docs/examples/two-universes.patch
+turns=()
+for turn in 1 2 3; do
+    log "3. step to frame, idle, turn $turn: ola:1, then a patch of 8 x 7 slots over two universes"
+    turns+=("$(latency)" "$(latency --patch "$patch_file")")
+done
 log "1. step to frame, the other core loaded"
 stress-ng --cpu 1 --taskset 1 --timeout 600 --quiet &
 hog=$!
@@ -122,6 +130,24 @@ latency_row() { # "name n=.. median=.. p95=.. p99=.. max=.." lines, name, title
     step_row ola-idle "trace + ola:1, idle"
     step_row trace-loaded "trace, other core loaded"
     step_row ola-loaded "trace + ola:1, other core loaded"
+    echo
+    echo "## 3. Step to DMX frame with a fixture patch"
+    echo
+    echo "Method: as section 1, idle, in three turns of ola:1 and then the patch"
+    echo "(\`--patch docs/examples/two-universes.patch\`): eight 7-slot fixtures, four on universe 1 and"
+    echo "four on universe 2, and a held slot. Each write sends both universes; the watcher is on"
+    echo "universe 2, whose frame goes out second. Goal: the patch costs under 0.1 ms at p99."
+    echo
+    echo "| run | n | median | p95 | p99 | max |"
+    echo "|---|---|---|---|---|---|"
+    for turn in 0 1 2; do
+        latency_row "${turns[$((2 * turn))]}" step_to_frame_ms "turn $((turn + 1)): ola:1, step to frame (ms)"
+        latency_row "${turns[$((2 * turn + 1))]}" step_to_frame_ms "turn $((turn + 1)): patch, step to frame (ms)"
+    done
+    for turn in 0 1 2; do
+        latency_row "${turns[$((2 * turn))]}" port_write_us "turn $((turn + 1)): ola:1, port write (µs)"
+        latency_row "${turns[$((2 * turn + 1))]}" port_write_us "turn $((turn + 1)): patch, port write (µs)"
+    done
     echo
 } >"$work/results.md"
 cat "$work/results.md"

@@ -253,6 +253,7 @@ std::size_t FilePlayer::playChunk(std::unique_lock<std::mutex>& lock, SampleStre
         output_->write(interleaved);
     }
     const std::int64_t latencyUs = output_->latencyUs();
+    played_.add(mono, stream.sampleRate(), monotonicNow() + Micros{latencyUs});
     const std::int64_t heardInTrack = std::max<std::int64_t>(
         0, stream.positionFrames() - latencyUs * stream.sampleRate() / 1'000'000);
 
@@ -260,6 +261,12 @@ std::size_t FilePlayer::playChunk(std::unique_lock<std::mutex>& lock, SampleStre
     clock_.wrote(ring_.totalFrames(), Micros{latencyUs}, monotonicNow(), stream.sampleRate());
     positionUs_ = heardInTrack * 1'000'000 / stream.sampleRate();
     return frames;
+}
+
+void FilePlayer::flushOutput() {
+    if (output_)
+        output_->flush();
+    played_.dropUnheard(monotonicNow());
 }
 
 void FilePlayer::run() {
@@ -271,13 +278,11 @@ void FilePlayer::run() {
             // A jump by command: drop what is queued of the old position.
             reopen_ = false;
             stream.reset();
-            if (output_)
-                output_->flush();
+            flushOutput();
         }
         if (status_ != Status::Playing) {
             if (!quiet) {
-                if (output_)
-                    output_->flush();
+                flushOutput();
                 clock_.stop();
                 quiet = true;
             }
@@ -299,7 +304,7 @@ void FilePlayer::run() {
         if (pendingSeekUs_ != 0) {
             stream->seek(seekTarget(saturatingAdd(positionUs_, pendingSeekUs_), *stream));
             pendingSeekUs_ = 0;
-            output_->flush();
+            flushOutput();
         }
         quiet = false;
         const std::size_t frames = playChunk(lock, *stream);

@@ -4,6 +4,7 @@
 #include "AudioOutput.h"
 #include "MediaTransport.h"
 #include "PlaybackClock.h"
+#include "PlayedSamples.h"
 #include "Playlist.h"
 #include "ReportSink.h"
 #include "RingBuffer.h"
@@ -55,6 +56,10 @@ public:
         ring_.copyEndingAt(endFrame, out);
     }
 
+    // Every sample handed to the output with the moment it is heard, for a listener that
+    // must hear each one once whatever its timing (see PlayedSamples::listen).
+    PlayedSamples& played() { return played_; }
+
     std::size_t trackIndex() const;
     // Frames played since the start, for tests and diagnostics.
     std::int64_t framesPlayed() const { return ring_.totalFrames(); }
@@ -66,12 +71,15 @@ private:
     void fallBackToSilence(const std::string& reason);
     // Plays the next chunk of the stream; returns its frames, 0 at the end.
     std::size_t playChunk(std::unique_lock<std::mutex>& lock, SampleStream& stream);
+    // Drops what the output has queued, and what it will now never play from the listener's.
+    void flushOutput();
 
     ReportSink report_;
     std::unique_ptr<AudioOutput> output_; // used by the worker thread only
     std::mutex outputSwap_;               // held to replace output_, and to interrupt it
     bool silent_ = false;                 // worker thread only
     RingBuffer ring_;
+    PlayedSamples played_;
     std::atomic<int> sampleRate_{44100};
     std::atomic<int> channels_{2};
 

@@ -1,27 +1,16 @@
 #include "DeskApplication.h"
 
 #include "LinkNames.h"
+#include "PatchFile.h"
 #include "TForm1.h"
 
 #include <QApplication>
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 
 namespace zrv {
-
-namespace {
-
-// ZRV_OLA_RPC_PORT points the desk at an olad on another port than its default 9010.
-std::uint16_t olaRpcPort() {
-    const char* value = std::getenv("ZRV_OLA_RPC_PORT");
-    if (!value || !*value)
-        return OlaPatch::kDefaultRpcPort;
-    const long port = std::strtol(value, nullptr, 10);
-    return port > 0 && port < 65536 ? static_cast<std::uint16_t>(port) : OlaPatch::kDefaultRpcPort;
-}
-
-} // namespace
 
 DeskApplication::DeskApplication(OutputPort& port, std::uint32_t beatMessage, ReportSink report,
                                  ReportSink scheduling)
@@ -54,10 +43,21 @@ void DeskApplication::stopOnSignal(int signal) {
 }
 
 OutputFactory::Result DeskApplication::openOutputs(const std::vector<std::string>& choices,
+                                                   const std::string& patchFile,
                                                    const ReportSink& report) {
-    const OutputFactory outputs(report, ParportOutput::kDefaultDevice, olaRpcPort());
-    if (choices.empty())
-        return {outputs.fromDefault(), {}};
+    // ZRV_OLA_RPC_PORT points the desk at an olad on another port than its default 9010.
+    const auto rpcPort = OutputFactory::olaRpcPort(std::getenv("ZRV_OLA_RPC_PORT"));
+    if (!rpcPort.error.empty())
+        return {nullptr, {}, rpcPort.error};
+    std::optional<DmxPatch> patch;
+    if (!patchFile.empty()) {
+        auto read = PatchFile::read(patchFile);
+        if (!read.patch)
+            return {nullptr, read.error, {}};
+        patch = std::move(read.patch);
+    }
+    const OutputFactory outputs(report, ParportOutput::kDefaultDevice, rpcPort.port,
+                                std::move(patch));
     return outputs.fromOptions(choices);
 }
 

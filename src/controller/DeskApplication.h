@@ -38,10 +38,12 @@ public:
     // before run(). Returns the exit status.
     int run(TForm1& window);
 
-    // The outputs named by --output, in order, or the default when none is named.
+    // The outputs named by --output, in order, or the default when none is named; the ola
+    // ones drive the slots of patchFile when it is not empty.
     // Problems opening a device are told through report and the desk runs regardless;
-    // a value we cannot use gives no port and a sentence for the usage message.
+    // a value or patch we cannot use gives no port and a sentence for the usage message.
     static OutputFactory::Result openOutputs(const std::vector<std::string>& choices,
+                                             const std::string& patchFile,
                                              const ReportSink& report);
 
 private:

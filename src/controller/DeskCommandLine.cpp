@@ -9,7 +9,7 @@ ProgramDescription DeskCommandLine::description() {
     d.name = "zrvdesk";
     d.summary = "the ZRV-1200 party lighting desk";
     d.synopsis = {"[--verbose] [--output parport[:DEVICE] | none | trace:PATH | "
-                  "ola[:UNIVERSE[:CHANNEL]]]..."};
+                  "ola[:UNIVERSE[:CHANNEL]]]... [--patch FILE]"};
     d.description =
         "The lighting desk: one window drawn as the front panel of a desk drives eight on/off\n"
         "light channels through the parallel port: 40 chase programs (and a dark program 00),\n"
@@ -30,11 +30,17 @@ ProgramDescription DeskCommandLine::description() {
          "none             no lights, only the output monitor\n"
          "trace:PATH       append '<monotonic us> 888 <value>' per write to PATH\n"
          "ola[:U[:C]]      DMX slots C..C+7 (default 1) of OLA universe U (default 1)\n"
-         "                 through olad"},
+         "                 through olad; with --patch, the slots of the patch"},
+        {{"patch"},
+         "FILE",
+         "the fixture patch of --output ola: for each light channel the DMX slots\n"
+         "it sets and their values lit and dark, fixtures by layout and colour,\n"
+         "slots held always (see the examples in /usr/share/doc/zrv1200/examples)"},
         {{"verbose"}, "", "also tell how the step timer is scheduled"},
     };
-    d.exitStatuses = {"0  the window was closed", "1  no display to open the window on",
-                      "2  a mistake on the command line"};
+    d.exitStatuses = {"0  the window was closed",
+                      "1  no display, a trace that cannot be written or a bad ZRV_OLA_RPC_PORT",
+                      "2  a mistake on the command line or in the patch file"};
     d.seeAlso = "vishost(1), zrvfollow(1), zrvparty(1), zrvbeat(1)";
     d.manualSections = deskManualSections();
     return d;
@@ -55,6 +61,7 @@ DeskCommandLine::Result DeskCommandLine::parse(const std::vector<std::string>& a
     result.options.verbose = cli.parser().isSet("verbose");
     for (const QString& value : cli.parser().values("output"))
         result.options.outputs.push_back(value.toStdString());
+    result.options.patch = cli.parser().value("patch").toStdString();
     return result;
 }
 

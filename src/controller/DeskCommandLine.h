@@ -8,9 +8,10 @@
 namespace zrv {
 
 // zrvdesk [--output parport[:DEVICE] | none | trace:PATH | ola[:UNIVERSE[:CHANNEL]]]...
-//         | -h | --help | --version
+//         [--patch FILE] [--verbose] | -h | --help | --version
 struct DeskOptions {
     std::vector<std::string> outputs; // every --output, in the order given
+    std::string patch;                // --patch: the fixture patch file of the ola outputs
     bool verbose = false;             // also tell what needs no action, e.g. the scheduling
 };
 

@@ -28,7 +28,12 @@ int main(int argc, char** argv) {
     const zrv::ReportSink report = [](const std::string& sentence) {
         zrv::reportOnStandardError("zrvdesk", sentence);
     };
-    auto outputs = zrv::DeskApplication::openOutputs(parsed.options.outputs, report);
+    auto outputs =
+        zrv::DeskApplication::openOutputs(parsed.options.outputs, parsed.options.patch, report);
+    if (!outputs.failure.empty()) {
+        report(outputs.failure);
+        return 1;
+    }
     if (!outputs.port) {
         parsed.asked.error = outputs.usageError;
         return cli.answer(parsed.asked, ZRV_VERSION);

@@ -10,10 +10,47 @@ namespace {
 constexpr double kMostCatchUpSeconds = 1.0;
 } // namespace
 
-LiveFollow::LiveFollow(const AudioFeed& feed, BeatSender& sender)
-    : feed_(feed), sender_(sender), follower_(std::make_unique<KickFollower>(feed.sampleRate())) {}
+LiveFollow::LiveFollow(const AudioFeed& feed, BeatSender& sender, PlayedSamples* played)
+    : feed_(feed), sender_(sender), played_(played),
+      follower_(std::make_unique<KickFollower>(feed.sampleRate())) {
+    if (played_)
+        played_->listen();
+}
+
+int LiveFollow::takePlayed(MonoTime now) {
+    const Micros elapsed = last_ == MonoTime{} ? Micros::zero() : now - last_;
+    last_ = now;
+    int posted = 0;
+    bool heard = false;
+    for (;;) {
+        fresh_.clear();
+        const auto taken = played_->takeHeard(now, fresh_);
+        if (taken.frames == 0)
+            break;
+        heard = true;
+        if (taken.sampleRate != follower_->sampleRate())
+            follower_ = std::make_unique<KickFollower>(taken.sampleRate);
+        posted += push(fresh_);
+    }
+    // Only a paused or stopped player is silence: one that is late with its next chunk
+    // will hand it over, and the follower hears it then.
+    if (!heard && played_->idle())
+        posted += passSilence(elapsed);
+    return posted;
+}
+
+int LiveFollow::passSilence(Micros elapsed) {
+    const int rate = follower_->sampleRate();
+    const auto frames = std::min<std::int64_t>(
+        static_cast<std::int64_t>(kMostCatchUpSeconds * rate),
+        static_cast<std::int64_t>(std::chrono::duration<double>(elapsed).count() * rate + 0.5));
+    fresh_.assign(static_cast<std::size_t>(frames), 0.0f);
+    return push(fresh_);
+}
 
 int LiveFollow::poll(MonoTime now) {
+    if (played_)
+        return takePlayed(now);
     // A track at another rate starts the follower afresh.
     if (feed_.sampleRate() != follower_->sampleRate()) {
         follower_ = std::make_unique<KickFollower>(feed_.sampleRate());
@@ -28,11 +65,7 @@ int LiveFollow::poll(MonoTime now) {
     if (!end) {
         // Nothing audible: time still passes for the follower, as silence, so that a
         // pattern it was following is forgotten rather than picked up on resuming.
-        const auto frames = std::min<std::int64_t>(
-            mostFrames,
-            static_cast<std::int64_t>(std::chrono::duration<double>(elapsed).count() * rate + 0.5));
-        fresh_.assign(static_cast<std::size_t>(frames), 0.0f);
-        return push(fresh_);
+        return passSilence(elapsed);
     }
     if (heardEnd_ < 0 || heardEnd_ - *end > mostFrames)
         heardEnd_ = *end; // the first look, or the feed started over: from now on

@@ -5,6 +5,7 @@
 #include <AudioFeed.h>
 #include <BeatSender.h>
 #include <MonotonicTime.h>
+#include <PlayedSamples.h>
 
 #include <cstdint>
 #include <memory>
@@ -14,10 +15,12 @@ namespace zrv {
 
 // Feeds what is being heard to the follower as it arrives and posts every kick it fires to
 // the desk at once. The caller paces it by calling poll() every couple of milliseconds; a
-// late poll takes everything heard since the last one, each sample once.
+// late poll takes everything heard since the last one, each sample once. With our own
+// player's played samples the follower hears exactly what was handed to the sound server,
+// by its play time, so no timing of the polls can lose or repeat a sample.
 class LiveFollow {
 public:
-    LiveFollow(const AudioFeed& feed, BeatSender& sender);
+    LiveFollow(const AudioFeed& feed, BeatSender& sender, PlayedSamples* played = nullptr);
 
     // Takes in what arrived since the last poll; returns how many beats were posted.
     int poll(MonoTime now);
@@ -26,9 +29,13 @@ public:
 private:
     // Returns how many beats were posted.
     int push(std::span<const float> samples);
+    int takePlayed(MonoTime now);
+    // Time passing with nothing audible, as silence.
+    int passSilence(Micros elapsed);
 
     const AudioFeed& feed_;
     BeatSender& sender_;
+    PlayedSamples* played_;
     std::unique_ptr<KickFollower> follower_;
     std::vector<float> fresh_;
     std::int64_t heardEnd_ = -1; // the end of what was taken in, in the feed's numbering

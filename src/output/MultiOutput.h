@@ -20,8 +20,6 @@ public:
         }
     }
 
-    const std::vector<std::unique_ptr<OutputPort>>& outputs() const { return outputs_; }
-
 private:
     std::vector<std::unique_ptr<OutputPort>> outputs_;
 };

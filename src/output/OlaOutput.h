@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DmxPatch.h"
 #include "OutputPort.h"
 #include "ReportSink.h"
 
@@ -10,40 +11,27 @@
 
 namespace zrv {
 
-// Where the eight light channels land in the OLA world.
-struct OlaPatch {
-    static constexpr std::uint16_t kDefaultRpcPort = 9010; // olad's own default
-    static constexpr unsigned kSlotsPerUniverse = 512;
-    static constexpr unsigned kLightChannels = 8;
-    static constexpr unsigned kLastFirstChannel = kSlotsPerUniverse - kLightChannels + 1;
-
-    unsigned universe = 1;
-    unsigned firstChannel = 1; // DMX slot of light channel 1, counted from 1
-    std::uint16_t rpcPort = kDefaultRpcPort;
-
-    bool operator==(const OlaPatch&) const = default;
-};
-
-// Drives eight slots of a DMX universe through the OLA daemon: a lit channel is 255, a dark
-// one 0. PortOut only hands the newest pattern to a sender thread of its own, so a step never
-// waits on the socket or on olad. That thread owns the whole OLA client; when olad is missing
-// or goes away it says so once, keeps trying, and on reconnecting sends the current pattern.
+// Drives the slots of a DmxPatch through the OLA daemon. PortOut only hands the newest pattern
+// to a sender thread of its own, so a step never waits on the socket or on olad. That thread
+// owns the whole OLA client; when olad is missing or goes away it says so once, keeps trying,
+// and on reconnecting sends the current pattern. An olad that stops answering holds up neither
+// the steps nor the close beyond its bounded wait.
 class OlaOutput final : public OutputPort {
 public:
-    OlaOutput(OlaPatch patch, ReportSink report);
-    // Sends a pattern not yet sent, then stops the sender.
+    static constexpr std::uint16_t kDefaultRpcPort = 9010; // olad's own default
+
+    OlaOutput(DmxPatch patch, std::uint16_t rpcPort, ReportSink report);
+    // Sends a pattern not yet sent and leaves every universe of the patch at zero, held slots
+    // too, then stops the sender.
     ~OlaOutput() override;
     OlaOutput(const OlaOutput&) = delete;
     OlaOutput& operator=(const OlaOutput&) = delete;
 
     void PortOut(std::uint16_t port, std::uint8_t value) override;
 
-    const OlaPatch& patch() const { return patch_; }
-
 private:
     class Sender;
 
-    OlaPatch patch_;
     // Write count above the low eight bits, pattern in them: a repeated value is still news.
     std::atomic<std::uint64_t> newest_{0};
     std::uint64_t writes_ = 0;

@@ -58,8 +58,8 @@ TraceOutput::TraceOutput(const std::string& path, ReportSink report, Microsecond
                 " is a FIFO with no reader; port writes are not traced until a reader opens it.");
         return;
     }
-    report_("The port trace is not written: cannot open " + path_ + " (" + std::strerror(errno) +
-            "); choose a writable file with --output trace:PATH.");
+    openError_ = "Cannot write the port trace " + path_ + " (" + std::strerror(errno) +
+                 "); choose a writable file with --output trace:PATH.";
 }
 
 bool TraceOutput::open() {

@@ -14,7 +14,7 @@ namespace zrv {
 // Logs every port write as one line "<monotonic microseconds> <port> <value>", written
 // with a single write(2) so a reader on a FIFO sees each line the moment it happens and
 // lines from one write never interleave with another writer's.
-// If the file cannot be opened that is reported once and writes are dropped. The desk
+// If the file cannot be opened, openError() says why and writes are dropped. The desk
 // never waits on the trace: a FIFO without a reader is told once and opened as soon as a
 // reader is there; lines a lagging reader has no room for are dropped, told once.
 class TraceOutput final : public OutputPort {
@@ -25,6 +25,9 @@ public:
     TraceOutput(const std::string& path, ReportSink report, MicrosecondClock clock);
 
     bool isOpen() const { return fd_.valid(); }
+    // Why the file cannot be written, in one sentence; empty when it is open or is a FIFO
+    // waiting for its reader.
+    const std::string& openError() const { return openError_; }
 
     void PortOut(std::uint16_t port, std::uint8_t value) override;
 
@@ -35,6 +38,7 @@ private:
     ReportSink report_;
     MicrosecondClock clock_;
     UniqueFd fd_;
+    std::string openError_;
     bool waitingForReader_ = false;
     bool lagReported_ = false;
     bool writeFailureReported_ = false;

@@ -104,6 +104,22 @@ TEST_F(FilePlayerTest, PlaysTheListInOrderAndSkipsFilesItCannotPlayWithOneSenten
     EXPECT_EQ(player->trackIndex(), 0u); // back at the start of the list, as after Stop
 }
 
+TEST_F(FilePlayerTest, AListenerGetsEachSampleHandedToTheOutputOnceInItsMonoMix) {
+    writeTestWav(path("a.wav"), 44100, 2, 20000,
+                 [](long i) { return static_cast<float>(i % 100) / 200.0f; });
+    auto player = makePlayer({Track::file(path("a.wav"))});
+    player->played().listen();
+    player->start();
+    ASSERT_TRUE(waitFor([&] { return player->status() == MediaTransport::Status::Stopped; }));
+
+    std::vector<float> heard;
+    player->played().takeHeard(monotonicNow() + std::chrono::hours(1), heard);
+    const std::lock_guard lock(log->mutex);
+    ASSERT_EQ(heard.size() * 2, log->samples.size());
+    for (std::size_t i = 0; i < heard.size(); ++i)
+        ASSERT_EQ(heard[i], (log->samples[2 * i] + log->samples[2 * i + 1]) / 2.0f) << i;
+}
+
 TEST_F(FilePlayerTest, VolumeScalesWhatIsPlayedButNotWhatTheSpectrumSees) {
     writeTestWav(path("a.wav"), 44100, 2, 441000, [](long i) { return i % 2 ? 0.5f : -0.5f; });
     log->pace = true;

@@ -43,5 +43,13 @@ TEST(DeskCommandLineTest, ParsesTheOptions) {
     EXPECT_TRUE(DeskCommandLine::parse({"--output", "none", "--verbose"}).options.verbose);
 }
 
+TEST(DeskCommandLineTest, TakesThePatchFile) {
+    EXPECT_EQ(DeskCommandLine::parse({"--output", "ola", "--patch", "rig.patch"}).options.patch,
+              "rig.patch");
+    EXPECT_EQ(DeskCommandLine::parse({"--patch=rig.patch"}).options.patch, "rig.patch");
+    EXPECT_EQ(DeskCommandLine::parse({"--output", "ola"}).options.patch, "");
+    EXPECT_FALSE(DeskCommandLine::parse({"--patch"}).asked.error.empty());
+}
+
 } // namespace
 } // namespace zrv

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,78 @@ TEST(DeskOutputsProcess, EverySignalDarkensEveryOutput) {
         EXPECT_EQ(frames.size(), traced.size());
         for (const std::string& line : linesOf(err)) {
             EXPECT_EQ(line.find("olad"), std::string::npos) << line;
+        }
+    }
+}
+
+// The patch reaches olad from the real program: its held slot while the desk runs, and zero
+// everywhere once it has closed.
+TEST(DeskOutputsProcess, APatchHoldsItsSlotsWhileTheDeskRunsAndTheCloseZeroesThem) {
+    OladProcess olad;
+    ASSERT_TRUE(olad.start()) << olad.log();
+    UniverseWatcher watcher(olad.rpcPort(), 1);
+    ASSERT_TRUE(watcher.ready());
+    TempDir dir;
+    const std::string patch = dir.file("rig.patch");
+    std::ofstream(patch) << "fixture 1 dimmer-rgb 1:1 red\nfixed 1:40 200\n";
+    const std::string err = dir.file("err");
+    ChildProcess desk(
+        ZRVDESK, {"--output", "ola", "--patch", patch},
+        {{"QT_QPA_PLATFORM", "offscreen"}, {"ZRV_OLA_RPC_PORT", std::to_string(olad.rpcPort())}},
+        err);
+    ASSERT_TRUE(watcher.waitUntil([](const auto& frames) { return !frames.empty(); }));
+    std::vector<std::uint8_t> held(512, 0);
+    held[39] = 200;
+    EXPECT_EQ(watcher.frames().front().slots, held);
+    desk.signal(SIGTERM);
+    ASSERT_EQ(desk.waitForExit(30), 0);
+    ASSERT_TRUE(watcher.waitUntil([](const auto& frames) { return frames.back().dark(); }));
+    for (const std::string& line : linesOf(err)) {
+        EXPECT_EQ(line.find("olad"), std::string::npos) << line;
+        EXPECT_EQ(line.find("patch"), std::string::npos) << line;
+    }
+}
+
+// What the desk cannot use stops it before any window: a mistake in the command line or the
+// patch is one sentence and the usage (exit 2), an output that cannot be had is one sentence
+// alone (exit 1).
+TEST(DeskOutputsProcess, RefusesWhatItCannotUseWithOneSentence) {
+    TempDir dir;
+    const std::string bad = dir.file("bad.patch");
+    std::ofstream(bad) << "# two lamps\nfixture 1 dimmer 1:1\nfixture 2 dimer 1:2\n";
+    const std::string good = dir.file("good.patch");
+    std::ofstream(good) << "fixture 1 dimmer 1:1\n";
+    const std::string missing = dir.file("missing.patch");
+    struct Case {
+        std::vector<std::string> args;
+        std::string rpcPort;
+        int status;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"--output", "ola", "--patch", missing}, "", 2, "Cannot read the patch " + missing},
+        {{"--output", "ola", "--patch", bad}, "", 2, "Bad patch " + bad + ", line 3: "},
+        {{"--output", "none", "--patch", good}, "", 2, "A patch file drives DMX through olad"},
+        {{"--output", "ola:2", "--patch", good}, "", 2, "Bad output \"ola:2\": "},
+        {{"--output", "trace:/nonexistent/x"}, "", 1, "Cannot write the port trace /nonexistent/x"},
+        {{"--output", "none"}, "9x", 1, "ZRV_OLA_RPC_PORT is \"9x\""},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = ::testing::PrintToString(c.args);
+        const std::string err = dir.file("err");
+        std::map<std::string, std::string> environment = {{"QT_QPA_PLATFORM", "offscreen"}};
+        if (!c.rpcPort.empty()) {
+            environment["ZRV_OLA_RPC_PORT"] = c.rpcPort;
+        }
+        ChildProcess desk(ZRVDESK, c.args, environment, err);
+        EXPECT_EQ(desk.waitForExit(30), c.status) << shown;
+        const auto said = linesOf(err);
+        ASSERT_FALSE(said.empty()) << shown;
+        EXPECT_EQ(said.front().rfind("zrvdesk: " + c.says, 0), 0u) << said.front();
+        EXPECT_EQ(said.front().find(". "), std::string::npos) << said.front();
+        EXPECT_EQ(said.front().back(), '.') << said.front();
+        if (c.status == 1) {
+            EXPECT_EQ(said.size(), 1u) << shown;
         }
     }
 }

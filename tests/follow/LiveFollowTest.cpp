@@ -106,6 +106,58 @@ INSTANTIATE_TEST_SUITE_P(Pacings, LiveFollowPacingTest,
                                     std::to_string(info.param.hearMs) + "ms";
                          });
 
+// With our own player, the follower takes what the player handed the sound server, by its
+// play time: the player's idea of the audible frame may run ahead of what it wrote or step
+// back (a loaded machine), and the polls may come late, yet each sample is heard once.
+TEST(LiveFollowTest, ThePlayersSamplesAreHeardOnceWhateverTheClockAndThePollsDo) {
+    const std::vector<float> audio = kickTrack(10.0, 120.0);
+    TrackFeed clock(audio); // audible all along, but wrong: its frame is never looked at
+    clock.hearUpTo(0);
+    PlayedSamples played;
+    CountingSender sender;
+    LiveFollow live(clock, sender, &played);
+    const Micros latency = 60ms;
+    const std::size_t chunk = 512;
+    MonoTime now{};
+    std::size_t written = 0;
+    const int delays[] = {2, 2, 31, 2, 0, 170, 2, 5};
+    for (std::size_t poll = 0; written < audio.size() || now < MonoTime{} + 11s; ++poll) {
+        now += std::chrono::milliseconds(delays[poll % std::size(delays)]);
+        // The player writes in bursts ahead of the output, as its thread gets the processor.
+        while (written < audio.size() &&
+               frameAt(std::chrono::duration<double>(now.time_since_epoch()).count()) >
+                   static_cast<std::int64_t>(written)) {
+            const std::size_t n = std::min(chunk, audio.size() - written);
+            written += n;
+            const Micros lastAt{static_cast<std::int64_t>(written - 1) * 1'000'000 / kRate};
+            played.add(std::span(audio).subspan(written - n, n), kRate,
+                       MonoTime{} + lastAt + latency);
+        }
+        // Ahead of what was written, behind it, or nothing audible at all (a late writer).
+        const std::int64_t frames[] = {static_cast<std::int64_t>(written) + 9000,
+                                       static_cast<std::int64_t>(written / 2), -1};
+        const std::int64_t frame = frames[poll % std::size(frames)];
+        clock.hearUpTo(frame < 0 ? std::nullopt : std::optional(frame));
+        live.poll(now);
+    }
+    EXPECT_EQ(live.follower().framesPushed(), std::ssize(audio));
+    EXPECT_EQ(sender.beats, beatsOfWholeTrack(audio));
+}
+
+TEST(LiveFollowTest, WhileThePlayerIsPausedTimePassesAsSilence) {
+    TrackFeed clock({});
+    PlayedSamples played;
+    CountingSender sender;
+    LiveFollow live(clock, sender, &played);
+    const std::vector<float> chunk(441, 0.1f);
+    played.add(chunk, kRate, MonoTime{} + 10ms);
+    live.poll(MonoTime{} + 20ms);
+    EXPECT_EQ(live.follower().framesPushed(), 441);
+    played.dropUnheard(MonoTime{} + 20ms); // paused
+    live.poll(MonoTime{} + 1020ms);
+    EXPECT_EQ(live.follower().framesPushed(), 441 + frameAt(1.0));
+}
+
 TEST(LiveFollowTest, APollWithNothingNewTakesNothing) {
     Listening listening(2.0);
     listening.play(frameAt(1.0), frameAt(1.0), 1ms);

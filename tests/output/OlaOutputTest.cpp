@@ -3,6 +3,7 @@
 #include "MultiOutput.h"
 #include "OladProcess.h"
 #include "OutputFactory.h"
+#include "PatchFile.h"
 #include "TempDir.h"
 #include "UniverseWatcher.h"
 #include "VirtualClock.h"
@@ -10,13 +11,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zrv {
@@ -116,8 +124,8 @@ class OlaOutputTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(olad.start()) << "olad did not start:\n" << olad.log(); }
 
-    OlaPatch patch(unsigned universe = 1, unsigned firstChannel = 1) const {
-        return {universe, firstChannel, olad.rpcPort()};
+    std::unique_ptr<OlaOutput> plainOutput() {
+        return std::make_unique<OlaOutput>(DmxPatch::plain(1, 1), olad.rpcPort(), reports.sink());
     }
 
     OladProcess olad;
@@ -161,7 +169,7 @@ TEST_F(OlaOutputTest, ChaseFramesOnEveryOutputEqualTheTraceOfTheSameSteps) {
 TEST_F(OlaOutputTest, BlackoutAndTheCloseLeaveTheUniverseDark) {
     UniverseWatcher watcher(olad.rpcPort(), 1);
     ASSERT_TRUE(watcher.ready());
-    auto output = std::make_unique<OlaOutput>(patch(), reports.sink());
+    auto output = plainOutput();
     auto desk = std::make_unique<Desk>(*output, clock, clock, kBeat);
     desk->Button14Click();
     desk->Button20Click(); // inverted: seven channels lit
@@ -191,8 +199,8 @@ TEST_F(OlaOutputTest, BlackoutAndTheCloseLeaveTheUniverseDark) {
 TEST_F(OlaOutputTest, OladStoppedAndStartedMidChaseIsOneSentenceAndTheFramesResume) {
     std::optional<UniverseWatcher> watcher(std::in_place, olad.rpcPort(), 1);
     ASSERT_TRUE(watcher->ready());
-    OlaOutput output(patch(), reports.sink());
-    Desk desk(output, clock, clock, kBeat);
+    const auto output = plainOutput();
+    Desk desk(*output, clock, clock, kBeat);
     desk.Button14Click(); // a running light: 1, 2, 4, ..., 128, 1, ...
     for (std::size_t outage = 1; outage <= 2; ++outage) {
         SCOPED_TRACE("outage " + std::to_string(outage));
@@ -232,8 +240,8 @@ TEST_F(OlaOutputTest, OladStoppedAndStartedMidChaseIsOneSentenceAndTheFramesResu
 
 TEST_F(OlaOutputTest, WithoutOladAtTheStartItSaysSoOnceAndLightsTheUniverseWhenOladComes) {
     olad.stop();
-    OlaOutput output(patch(), reports.sink());
-    Desk desk(output, clock, clock, kBeat);
+    const auto output = plainOutput();
+    Desk desk(*output, clock, clock, kBeat);
     desk.Button14Click();
     desk.zrvTimerTimer();
     desk.zrvTimerTimer();
@@ -247,6 +255,300 @@ TEST_F(OlaOutputTest, WithoutOladAtTheStartItSaysSoOnceAndLightsTheUniverseWhenO
     const auto said = reports.all();
     ASSERT_EQ(said.size(), 1u);
     EXPECT_NE(said.front().find(std::to_string(olad.rpcPort())), std::string::npos) << said.front();
+}
+
+// What one patch should do, written out by hand: the slots each channel sets and those held.
+struct SlotRule {
+    unsigned channel; // 1 to 8; 0: held whatever the channels do
+    unsigned universe;
+    unsigned slot;
+    std::uint8_t lit;
+    std::uint8_t dark;
+};
+
+struct PatchCase {
+    std::string name; // a file of docs/examples when it ends in .patch
+    std::string text;
+    std::vector<SlotRule> rules;
+};
+
+// The worked examples of the documentation, as a user would check them slot by slot.
+std::vector<SlotRule> rgbParRules() {
+    struct Par {
+        unsigned start;
+        std::uint8_t red, green, blue;
+    };
+    const Par pars[] = {{1, 255, 0, 0},    {8, 255, 128, 0}, {15, 255, 255, 0}, {22, 0, 255, 0},
+                        {29, 0, 255, 255}, {36, 0, 0, 255},  {43, 128, 0, 255}, {50, 255, 0, 255}};
+    std::vector<SlotRule> rules;
+    for (unsigned k = 0; k < 8; ++k) {
+        const Par& par = pars[k];
+        rules.push_back({k + 1, 1, par.start, 255, 0});
+        rules.push_back({k + 1, 1, par.start + 1, par.red, 0});
+        rules.push_back({k + 1, 1, par.start + 2, par.green, 0});
+        rules.push_back({k + 1, 1, par.start + 3, par.blue, 0});
+    }
+    return rules;
+}
+
+std::vector<SlotRule> twoUniverseRules() {
+    std::vector<SlotRule> rules;
+    for (unsigned universe = 1; universe <= 2; ++universe) {
+        const unsigned first = universe == 1 ? 1 : 5;
+        rules.insert(rules.end(), {{first, universe, 1, 255, 0},
+                                   {first, universe, 2, 255, 0},
+                                   {first + 1, universe, 8, 255, 0},
+                                   {first + 1, universe, 10, 255, 0},
+                                   {first + 2, universe, 15, 255, 0},
+                                   {first + 2, universe, 18, 255, 0},
+                                   {first + 3, universe, 22, 255, 0},
+                                   {first + 3, universe, 23, 255, 0},
+                                   {first + 3, universe, 24, 255, 0},
+                                   {first + 3, universe, 25, 255, 0},
+                                   {first + 3, universe, 26, 255, 0}});
+    }
+    rules.push_back({0, 2, 100, 40, 40});
+    return rules;
+}
+
+// The frame a universe should carry for a pattern; a slot of several lit channels is lit.
+std::vector<std::uint8_t> expectedFrame(const std::vector<SlotRule>& rules, unsigned universe,
+                                        std::uint8_t pattern) {
+    std::vector<std::uint8_t> frame(512, 0);
+    for (const SlotRule& rule : rules) {
+        if (rule.universe == universe && frame[rule.slot - 1] == 0) {
+            frame[rule.slot - 1] = rule.dark;
+        }
+    }
+    for (const SlotRule& rule : rules) {
+        const bool lit = rule.channel != 0 && ((pattern >> (rule.channel - 1)) & 1u);
+        if (rule.universe == universe && lit) {
+            frame[rule.slot - 1] = rule.lit;
+        }
+    }
+    return frame;
+}
+
+// Hands every write on and waits until each watched universe has its frame, so that no write is
+// folded into a later one and frame k is the answer to write k.
+class Lockstep final : public OutputPort {
+public:
+    Lockstep(OutputPort& output, const std::vector<UniverseWatcher*>& watchers)
+        : output_(output), watchers_(watchers) {}
+    void PortOut(std::uint16_t port, std::uint8_t value) override {
+        written.push_back(value);
+        output_.PortOut(port, value);
+        for (const UniverseWatcher* watcher : watchers_) {
+            inStep = inStep && hasFrames(*watcher, written.size());
+        }
+    }
+    std::vector<std::uint8_t> written;
+    bool inStep = true;
+
+private:
+    OutputPort& output_;
+    std::vector<UniverseWatcher*> watchers_;
+};
+
+TEST_F(OlaOutputTest, PatchesDriveTheirSlotsThroughChaseBlackoutFlashAndClose) {
+    constexpr unsigned kTop = 4294967295u;
+    const std::vector<PatchCase> cases = {
+        {"dimmer pack",
+         "fixture 1 dimmer 1:1\nfixture 2 dimmer 1:2\nfixture 3 dimmer 1:3\nfixture 4 dimmer 1:4\n",
+         {{1, 1, 1, 255, 0}, {2, 1, 2, 255, 0}, {3, 1, 3, 255, 0}, {4, 1, 4, 255, 0}}},
+        {"RGB PARs",
+         "fixture 1 rgb 1:1 red\nfixture 2 rgb 1:4 green\nfixture 3 rgb 1:7 orange\n"
+         "fixture 8 rgb 1:10 10,20,30\n",
+         {{1, 1, 1, 255, 0},
+          {2, 1, 5, 255, 0},
+          {3, 1, 7, 255, 0},
+          {3, 1, 8, 128, 0},
+          {8, 1, 10, 10, 0},
+          {8, 1, 11, 20, 0},
+          {8, 1, 12, 30, 0}}},
+        {"dimmer and RGB",
+         "fixture 2 dimmer-rgb 1:10 purple\n",
+         {{2, 1, 10, 255, 0}, {2, 1, 11, 128, 0}, {2, 1, 13, 255, 0}}},
+        {"two universes of 7-slot PARs",
+         "fixture 1 dimmer-rgb-strobe-mode-speed 1:1 red\n"
+         "fixture 2 dimmer-rgb-strobe-mode-speed 2:505 blue\n",
+         {{1, 1, 1, 255, 0}, {1, 1, 2, 255, 0}, {2, 2, 505, 255, 0}, {2, 2, 508, 255, 0}}},
+        {"fixed slots",
+         "fixed 1:100 255\nfixed 1:101 7\nslot 1 1:1 255\nlayout mode-par dimmer 41 red\n"
+         "fixture 2 mode-par 1:20 white\n",
+         {{0, 1, 100, 255, 255},
+          {0, 1, 101, 7, 7},
+          {1, 1, 1, 255, 0},
+          {2, 1, 20, 255, 0},
+          {0, 1, 21, 41, 41},
+          {2, 1, 22, 255, 0}}},
+        {"overlaps",
+         "slot 1 1:1 255\nslot 2 1:1 255\nfixture 3 rgb 1:5 white\nfixture 4 rgb 1:5 white\n"
+         "slot 5 1:9 200 20\n",
+         {{1, 1, 1, 255, 0},
+          {2, 1, 1, 255, 0},
+          {3, 1, 5, 255, 0},
+          {3, 1, 6, 255, 0},
+          {3, 1, 7, 255, 0},
+          {4, 1, 5, 255, 0},
+          {4, 1, 6, 255, 0},
+          {4, 1, 7, 255, 0},
+          {5, 1, 9, 200, 20}}},
+        {"the largest universe", "slot 8 4294967295:512 255 10\n", {{8, kTop, 512, 255, 10}}},
+        {"rgb-pars.patch", "", rgbParRules()},
+        {"dimmer-pack.patch",
+         "",
+         {{1, 1, 1, 255, 0},
+          {2, 1, 2, 255, 0},
+          {3, 1, 3, 255, 0},
+          {4, 1, 4, 255, 0},
+          {5, 1, 1, 255, 0},
+          {6, 1, 2, 255, 0},
+          {7, 1, 3, 255, 0},
+          {8, 1, 4, 255, 0}}},
+        {"two-universes.patch", "", twoUniverseRules()},
+    };
+    for (const PatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = c.name.ends_with(".patch")
+                              ? PatchFile::read(std::string(ZRV_EXAMPLES_DIR) + "/" + c.name)
+                              : PatchFile::parse(c.text, c.name);
+        ASSERT_TRUE(read.patch) << read.error;
+        std::map<unsigned, std::unique_ptr<UniverseWatcher>> watchers;
+        std::vector<UniverseWatcher*> watching;
+        for (const SlotRule& rule : c.rules) {
+            auto& watcher = watchers[rule.universe];
+            if (!watcher) {
+                watcher = std::make_unique<UniverseWatcher>(olad.rpcPort(), rule.universe);
+                ASSERT_TRUE(watcher->ready());
+                watching.push_back(watcher.get());
+            }
+        }
+        auto output = std::make_unique<OlaOutput>(*read.patch, olad.rpcPort(), reports.sink());
+        Lockstep lockstep(*output, watching);
+        auto desk = std::make_unique<Desk>(lockstep, clock, clock, kBeat);
+        desk->Button14Click(); // a running light: every channel in turn
+        for (int step = 0; step < 8; ++step) {
+            desk->zrvTimerTimer();
+        }
+        desk->Button20Click(); // MAN INVERS: seven lit at once
+        desk->zrvTimerTimer();
+        desk->Button24Click(); // BLACK OUT
+        desk->Button24Click();
+        desk->Button25MouseDown(); // FLASH
+        desk->FlashTimerTimer();
+        desk->FlashTimerTimer();
+        desk->Button25MouseUp();
+        bool canClose = false;
+        desk->FormCloseQuery(canClose);
+        ASSERT_TRUE(canClose);
+        desk.reset();
+        ASSERT_TRUE(lockstep.inStep);
+        const auto& written = lockstep.written;
+        ASSERT_NE(std::find(written.begin(), written.end(), 0xff), written.end());
+        ASSERT_EQ(written.back(), 0);
+
+        const bool heldSlots = std::any_of(c.rules.begin(), c.rules.end(),
+                                           [](const SlotRule& r) { return r.dark != 0; });
+        output.reset();
+        for (const auto& [universe, watcher] : watchers) {
+            SCOPED_TRACE("universe " + std::to_string(universe));
+            // The close: the dark frame, then zero everywhere when the dark frame was not.
+            const std::size_t count = written.size() + (heldSlots ? 1 : 0);
+            ASSERT_TRUE(hasFrames(*watcher, count));
+            const auto frames = watcher->frames();
+            ASSERT_EQ(frames.size(), count);
+            for (std::size_t k = 0; k < written.size(); ++k) {
+                ASSERT_EQ(frames[k].slots, expectedFrame(c.rules, universe, written[k]))
+                    << "write " << k << " of pattern " << int(written[k]);
+            }
+            EXPECT_TRUE(frames.back().dark());
+            const auto held = watcher->current();
+            ASSERT_TRUE(held);
+            EXPECT_EQ(*held, std::vector<std::uint8_t>(512, 0));
+        }
+        EXPECT_TRUE(reports.all().empty());
+    }
+}
+
+// Runs work on a thread of its own: a hang fails the test run at once instead of holding it,
+// after onHang has put away what must not outlive the test.
+void finishesWithin(std::chrono::milliseconds limit, const std::string& what,
+                    const std::function<void()>& work, const std::function<void()>& onHang) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([work, done] {
+        work();
+        done->set_value();
+    }).detach();
+    if (finished.wait_for(limit) != std::future_status::ready) {
+        std::fprintf(stderr, "%s did not end within %lld ms\n", what.c_str(),
+                     static_cast<long long>(limit.count()));
+        onHang();
+        std::_Exit(1);
+    }
+}
+
+// An output destroyed before its sender's loop has run, or while olad is gone or frozen with
+// its port open, still ends: the close waits for olad a bounded time and no longer.
+TEST_F(OlaOutputTest, MadeAndDestroyedAtOnceEndsWhateverOladDoes) {
+    const auto madeAndDestroyed = [this](int writes) {
+        OlaOutput output(DmxPatch::plain(1, 1), olad.rpcPort(), reports.sink());
+        for (int k = 0; k < writes; ++k) {
+            output.PortOut(kLightPort, static_cast<std::uint8_t>(k));
+        }
+    };
+    for (const char* state : {"running", "stopped", "frozen"}) {
+        SCOPED_TRACE(state);
+        if (std::string(state) == "stopped") {
+            olad.stop();
+        } else if (std::string(state) == "frozen") {
+            ASSERT_TRUE(olad.start()) << olad.log();
+            olad.freeze();
+        }
+        for (const int writes : {0, 1, 5000}) {
+            for (int round = 0; round < 5; ++round) {
+                const auto started = std::chrono::steady_clock::now();
+                finishesWithin(
+                    5s, std::string(state) + " olad, " + std::to_string(writes) + " writes",
+                    [&] { madeAndDestroyed(writes); }, [&] { olad.stop(); });
+                // The bounded wait for olad's answer, and room for a loaded machine.
+                EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << writes << " writes";
+            }
+        }
+    }
+    olad.thaw();
+}
+
+// The same with the connection made and frames flowing when olad freezes: sends must not block
+// on a socket nobody reads, and the close's wait for olad's answer is bounded.
+TEST_F(OlaOutputTest, AnOladFrozenMidRunHoldsNeitherTheStepsNorTheClose) {
+    UniverseWatcher watcher(olad.rpcPort(), 1);
+    ASSERT_TRUE(watcher.ready());
+    // Many universes, so that the socket's buffers fill long before the writes end.
+    DmxPatch patch;
+    for (unsigned universe = 1; universe <= 64; ++universe) {
+        patch.setSlot(0, universe, 1, 255, 0);
+    }
+    auto output = std::make_unique<OlaOutput>(patch, olad.rpcPort(), reports.sink());
+    output->PortOut(kLightPort, 1);
+    ASSERT_TRUE(watcher.waitUntil(
+        [](const Frames& frames) { return !frames.empty() && frames.back().slots[0] == 255; }));
+    olad.freeze();
+    const auto started = std::chrono::steady_clock::now();
+    finishesWithin(
+        5s, "a run against a frozen olad",
+        [&] {
+            // Paced, so that the sender sends most of them rather than only the newest.
+            for (int k = 0; k < 2000; ++k) {
+                output->PortOut(kLightPort, static_cast<std::uint8_t>(k));
+                std::this_thread::sleep_for(100us);
+            }
+            output.reset();
+        },
+        [&] { olad.stop(); });
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    olad.thaw();
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "OutputFactory.h"
-#include "MultiOutput.h"
+#include "DmxPatch.h"
 #include "NullOutput.h"
+#include "OlaOutput.h"
 #include "ParportOutput.h"
 #include "TempDir.h"
 #include "TraceOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -88,10 +91,12 @@ TEST(OutputFactory, ReadsTheOlaUniverseAndFirstChannel) {
         {"ola:01:010", 1, 10},
     };
     for (const Case& c : cases) {
-        const auto parsed = OutputFactory::parseOla(c.value);
-        ASSERT_TRUE(parsed.patch) << c.value << ": " << parsed.error;
-        EXPECT_EQ(parsed.patch->universe, c.universe) << c.value;
-        EXPECT_EQ(parsed.patch->firstChannel, c.firstChannel) << c.value;
+        const auto parsed = OutputChoice::parse(c.value);
+        ASSERT_TRUE(parsed.choice) << c.value << ": " << parsed.error;
+        EXPECT_EQ(parsed.choice->kind, OutputChoice::Kind::Ola) << c.value;
+        EXPECT_EQ(parsed.choice->universe, c.universe) << c.value;
+        EXPECT_EQ(parsed.choice->firstChannel, c.firstChannel) << c.value;
+        EXPECT_EQ(parsed.choice->olaAddressGiven, c.value != "ola") << c.value;
     }
 }
 
@@ -142,12 +147,6 @@ TEST(OutputFactory, SeveralOutputsAreOneInTheOrderGiven) {
     const OutputFactory factory([&](const std::string& line) { reports.push_back(line); });
     const auto result = factory.fromOptions({"trace:" + first, "none", "trace:" + second});
     ASSERT_NE(result.port, nullptr) << result.usageError;
-    const auto* multi = dynamic_cast<MultiOutput*>(result.port.get());
-    ASSERT_NE(multi, nullptr);
-    ASSERT_EQ(multi->outputs().size(), 3u);
-    EXPECT_NE(dynamic_cast<TraceOutput*>(multi->outputs()[0].get()), nullptr);
-    EXPECT_NE(dynamic_cast<NullOutput*>(multi->outputs()[1].get()), nullptr);
-    EXPECT_NE(dynamic_cast<TraceOutput*>(multi->outputs()[2].get()), nullptr);
     result.port->PortOut(kLightPort, 5);
     result.port->PortOut(kLightPort, 0);
     for (const std::string& path : {first, second}) {
@@ -192,6 +191,74 @@ TEST(OutputFactory, DefaultFallsBackToNoneAfterSayingWhyOnce) {
     port->PortOut(kLightPort, 3);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports.front().find(device), std::string::npos);
+}
+
+// A trace the user asked for and cannot have stops the start: a run without its record is of
+// no use to them. A FIFO still waiting for its reader is no such failure.
+TEST(OutputFactory, ATraceThatCannotBeWrittenIsAFailureNotAWarning) {
+    TempDir dir;
+    const std::string missing = dir.file("no-such-dir/trace");
+    const std::string untouched = dir.file("untouched");
+    std::vector<std::string> reports;
+    const OutputFactory factory([&](const std::string& line) { reports.push_back(line); });
+    const auto result = factory.fromOptions({"trace:" + untouched, "none", "trace:" + missing});
+    EXPECT_EQ(result.port, nullptr);
+    EXPECT_TRUE(result.usageError.empty());
+    EXPECT_NE(result.failure.find(missing), std::string::npos) << result.failure;
+    EXPECT_NE(result.failure.find(std::strerror(ENOENT)), std::string::npos) << result.failure;
+    EXPECT_EQ(result.failure.find(". "), std::string::npos) << result.failure;
+    EXPECT_TRUE(reports.empty());
+}
+
+// With a patch file the patch names the universes: only plain "ola" takes it, and a patch
+// without any ola output would be silently unused.
+TEST(OutputFactory, APatchGoesWithPlainOlaOnly) {
+    const OutputFactory factory([](const std::string&) {}, "/dev/null", 1, DmxPatch::plain(1, 1));
+    struct Case {
+        std::vector<std::string> values;
+        std::string says; // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {{"ola"}, ""},
+        {{"none", "ola"}, ""},
+        {{"ola:1"}, "\"ola:1\": the patch file names the universes"},
+        {{"ola", "ola:2:5"}, "\"ola:2:5\": the patch file names the universes"},
+        {{"none"}, "add --output ola"},
+        {{}, "add --output ola"},
+    };
+    for (const Case& c : cases) {
+        const auto result = factory.fromOptions(c.values);
+        const std::string shown = ::testing::PrintToString(c.values);
+        if (c.says.empty()) {
+            EXPECT_NE(result.port, nullptr) << shown << ": " << result.usageError;
+        } else {
+            EXPECT_EQ(result.port, nullptr) << shown;
+            EXPECT_NE(result.usageError.find(c.says), std::string::npos) << result.usageError;
+        }
+    }
+}
+
+TEST(OutputFactory, ReadsTheOlaRpcPortSettingAndTellsABadOne) {
+    struct Case {
+        const char* setting;
+        std::uint16_t port; // 0: refused
+    };
+    const std::vector<Case> cases = {
+        {nullptr, 9010}, {"", 9010}, {"9011", 9011}, {"1", 1},     {"65535", 65535}, {"0", 0},
+        {"65536", 0},    {"-1", 0},  {"90x", 0},     {" 9010", 0}, {"0x2332", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = c.setting ? c.setting : "(unset)";
+        const auto read = OutputFactory::olaRpcPort(c.setting);
+        if (c.port != 0) {
+            EXPECT_EQ(read.port, c.port) << shown;
+            EXPECT_TRUE(read.error.empty()) << shown << ": " << read.error;
+        } else {
+            EXPECT_NE(read.error.find("ZRV_OLA_RPC_PORT is \"" + shown + "\""), std::string::npos)
+                << read.error;
+            EXPECT_EQ(read.error.find(". "), std::string::npos) << read.error;
+        }
+    }
 }
 
 } // namespace

@@ -146,7 +146,7 @@ TEST(TraceOutput, FifoWhoseReaderLeftIsReportedOnceInsteadOfKillingTheDesk) {
     EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "no SIGPIPE may be left to fire later";
 }
 
-TEST(TraceOutput, UnopenableFileIsReportedOnceAndBehavesAsNone) {
+TEST(TraceOutput, UnopenableFileSaysWhyAndBehavesAsNone) {
     TempDir dir;
     const std::string path = dir.file("missing-dir/trace");
     Reports reports;
@@ -154,9 +154,9 @@ TEST(TraceOutput, UnopenableFileIsReportedOnceAndBehavesAsNone) {
     EXPECT_FALSE(trace.isOpen());
     trace.PortOut(kLightPort, 1);
     trace.PortOut(kLightPort, 2);
-    ASSERT_EQ(reports.lines.size(), 1u);
-    EXPECT_NE(reports.lines.front().find(path), std::string::npos);
-    EXPECT_NE(reports.lines.front().find(std::strerror(ENOENT)), std::string::npos);
+    EXPECT_TRUE(reports.lines.empty());
+    EXPECT_NE(trace.openError().find(path), std::string::npos);
+    EXPECT_NE(trace.openError().find(std::strerror(ENOENT)), std::string::npos);
 }
 
 // Runs what may block on a thread of its own; if it is still blocked at the deadline,

@@ -30,7 +30,8 @@ done
 for file in share/applications/zrvdesk.desktop share/applications/zrv1200-party.desktop \
     share/applications/zrv1200-party-follow.desktop \
     share/icons/hicolor/scalable/apps/zrv1200.svg share/doc/zrv1200/copyright \
-    share/doc/zrv1200/README.md; do
+    share/doc/zrv1200/README.md share/doc/zrv1200/docs/dmx-patch.md \
+    share/doc/zrv1200/examples/rgb-pars.patch share/doc/zrv1200/examples/dimmer-pack.patch; do
     [ -f "$usr/$file" ] || fail "$file not installed"
 done
 plugin=$(find "$usr/lib" -name vis_ketra.so)

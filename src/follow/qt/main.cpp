@@ -43,7 +43,8 @@ int follow(const FollowOptions& options) {
         return 1;
     }
     DeskBeatSender desk;
-    LiveFollow live(audio.source->feed(), desk);
+    FilePlayer* const player = audio.source->player();
+    LiveFollow live(audio.source->feed(), desk, player ? &player->played() : nullptr);
     StatusLine status(STDERR_FILENO);
     audio.source->start();
     report("Following the kicks, " + audio.source->description() + ".");
@@ -56,7 +57,6 @@ int follow(const FollowOptions& options) {
         live.poll(monotonicNow());
         const auto& follower = live.follower();
         status.show(follower.bpm(), follower.beats(), follower.locked());
-        const FilePlayer* player = audio.source->player();
         if (options.audio.mode == AudioOptions::Mode::Play && player &&
             player->status() == MediaTransport::Status::Stopped)
             break;

@@ -122,9 +122,22 @@ void OladProcess::stop() {
         return;
     }
     olad_->signal(SIGTERM);
+    olad_->signal(SIGCONT); // a frozen one takes its SIGTERM once it runs again
     olad_->waitForExit(10);
     // Killed and reaped here if it did not end in time.
     olad_.reset();
+}
+
+void OladProcess::freeze() {
+    if (running()) {
+        olad_->signal(SIGSTOP);
+    }
+}
+
+void OladProcess::thaw() {
+    if (running()) {
+        olad_->signal(SIGCONT);
+    }
 }
 
 std::string OladProcess::log() const {

@@ -24,6 +24,10 @@ public:
     bool start();
     void stop();
 
+    // SIGSTOP and SIGCONT: an olad that holds its port and answers nothing.
+    void freeze();
+    void thaw();
+
     bool running() const { return olad_ != nullptr; }
     std::uint16_t rpcPort() const { return port_; }
     // What olad said, for a failing test to show.
