@@ -163,6 +163,7 @@ tempo_beats=$(awk -v from="$changed" 'NR > from { if (prev) { gap = ($1 - prev) 
     END { print last + 0 }' "$work/tempo.trace")
 stop_desk
 kill -TERM "$jack_pid"; wait "$jack_pid" 2>/dev/null || true
+rm -rf "/dev/shm/jack_sem."*"_${JACK_DEFAULT_SERVER}_"* "/dev/shm/jack_${JACK_DEFAULT_SERVER}_"*
 
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 header='| run | beats | median | p95 | p99 | max |

@@ -16,7 +16,10 @@ start_private_jack() {
 
 stop_private_jack() {
     [ -n "${jack_pid:-}" ] || return 0
-    kill -TERM "$jack_pid" 2>/dev/null || return 0
-    for _ in $(seq 60); do kill -0 "$jack_pid" 2>/dev/null || return 0; sleep 0.05; done
-    kill -KILL "$jack_pid" 2>/dev/null || true
+    if kill -TERM "$jack_pid" 2>/dev/null; then
+        for _ in $(seq 60); do kill -0 "$jack_pid" 2>/dev/null || break; sleep 0.05; done
+        kill -KILL "$jack_pid" 2>/dev/null || true
+    fi
+    # What the server and its killed clients leave in shared memory under its name.
+    rm -rf "/dev/shm/jack_sem."*"_${JACK_DEFAULT_SERVER}_"* "/dev/shm/jack_${JACK_DEFAULT_SERVER}_"*
 }
