@@ -87,13 +87,15 @@ wid_a=$wid
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     start_virtual_display "$work/xvfb-b.log"
     echo "${pids[-1]}" >"$work/xvfb-b.pid"
-    in_other "$bin/zrvdesk" --output "trace:$work/two-b.trace" >"$work/desk-b.out" 2>&1 &
+    # nsenter itself, not a function around it, so that the pid is the program's (nsenter
+    # runs it in its own place) and stopping it stops the program.
+    nsenter -t "$other" -n "$bin/zrvdesk" --output "trace:$work/two-b.trace" >"$work/desk-b.out" 2>&1 &
     echo $! >"$work/desk-b.pid"
     wait_for "desk b's window" has_window "$desk_title"
     wid=$(window_of "$desk_title")
     wait_for "desk b's endpoint" "$bin/zrvbeat" --count 0
     mode3
-    in_other "$bin/zrvsync" --from link >"$work/sync-b.out" 2>&1 &
+    nsenter -t "$other" -n "$bin/zrvsync" --from link >"$work/sync-b.out" 2>&1 &
     echo $! >"$work/sync-b.pid"
 )
 pids+=("$(cat "$work/xvfb-b.pid")" "$(cat "$work/desk-b.pid")" "$(cat "$work/sync-b.pid")")
