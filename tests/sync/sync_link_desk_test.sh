@@ -111,6 +111,22 @@ awk -v t="$first" '$1 != "peers" { d = t - $2; if (d < 0) d = -d; if (d <= 10000
     END { if (!found) { print "first step on no beat"; exit 1 } }' "$work/probe.out" ||
     fail "the beats did not come back on a downbeat"
 
+# A peer takes the tempo to Link's limits: 999 BPM steps every 60 ms, 20 BPM every 3 s.
+"$probe" 2 999 >"$work/probe.out" 2>"$work/probe.err" || fail "the probe found no session"
+fast=$(awk -v from="$(awk '$1 != "peers" { print $2; exit }' "$work/probe.out")" \
+    '$1 >= from + 500000 { if (prev) print int(($1 - prev) / 1000 + 0.5); prev = $1 }' "$trace" |
+    sort -n | awk '{ g[++n] = $1 } END { print n, g[int((n + 1) / 2)] }')
+read -r count gap <<<"$fast"
+if [ "$count" -lt 15 ] || [ "$gap" -lt 58 ] || [ "$gap" -gt 62 ]; then
+    fail "at 999 BPM: $count steps, $gap ms apart (median)"
+fi
+"$probe" 0.1 20 >/dev/null 2>"$work/probe.err" || fail "the probe found no session"
+start=$(lines "$trace")
+sleep 3.5
+slow=$(($(lines "$trace") - start))
+[ "$slow" -le 2 ] || fail "at 20 BPM: $slow steps in 3.5 s"
+kill -0 "$sync" || fail "zrvsync ended at Link's tempo limits"
+
 press q
 kill -TERM "$sync"
 wait "$sync" || fail "zrvsync did not end cleanly"
