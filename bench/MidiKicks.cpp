@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <utility>
 
 namespace zrv::bench {
 
@@ -61,14 +62,21 @@ private:
     bool ok_ = true;
 };
 
+struct Meter {
+    std::uint32_t numerator = 4;
+    std::uint32_t denominatorPow = 2; // 2: quarters
+};
+
 struct TrackEvents {
     std::map<std::uint64_t, std::uint32_t> tempos; // tick -> microseconds per quarter note
+    std::map<std::uint64_t, Meter> meters;         // tick -> time signature from there
     std::vector<std::uint64_t> kickTicks;
+    std::uint64_t firstNoteTick = UINT64_MAX;
     std::uint64_t lastTick = 0;
 };
 
-// Running status, meta and system-exclusive events are handled; only tempo changes and
-// drum-channel note-ons are kept.
+// Running status, meta and system-exclusive events are handled; only tempo changes, time
+// signatures, the first note-on and drum-channel note-ons are kept.
 bool readTrack(Reader& r, TrackEvents& out) {
     std::uint64_t tick = 0;
     std::uint32_t status = 0;
@@ -78,10 +86,17 @@ bool readTrack(Reader& r, TrackEvents& out) {
         if (b == 0xff) {
             const std::uint32_t type = r.u8();
             const std::uint32_t len = r.varLen();
-            if (type == 0x51 && len == 3)
+            if (type == 0x51 && len == 3) {
                 out.tempos[tick] = r.be(3);
-            else
+            } else if (type == 0x58 && len == 4) {
+                const std::uint32_t numerator = r.u8();
+                const std::uint32_t denominatorPow = r.u8();
+                r.skip(2);
+                if (numerator > 0 && denominatorPow <= 6)
+                    out.meters[tick] = {numerator, denominatorPow};
+            } else {
                 r.skip(len);
+            }
             if (type == 0x2f)
                 break;
             continue;
@@ -102,6 +117,8 @@ bool readTrack(Reader& r, TrackEvents& out) {
         const std::uint32_t kind = status & 0xf0;
         const bool twoBytes = kind != 0xc0 && kind != 0xd0;
         const std::uint32_t data2 = twoBytes ? r.u8() : 0;
+        if (kind == 0x90 && data2 > 0)
+            out.firstNoteTick = std::min(out.firstNoteTick, tick);
         if (kind == 0x90 && (status & 0x0f) == kDrumChannel && data2 > 0 &&
             (data1 == 35 || data1 == 36))
             out.kickTicks.push_back(tick);
@@ -109,6 +126,33 @@ bool readTrack(Reader& r, TrackEvents& out) {
     }
     out.lastTick = std::max(out.lastTick, tick);
     return r.ok();
+}
+
+// The beats' ticks with their place in the bar, from tick 0 to lastTick. A time signature
+// starts a new bar where it stands; a compound meter (6, 9, 12 over 8) beats in dotted quarters.
+std::vector<std::pair<std::uint64_t, int>> beatTicks(const TrackEvents& events,
+                                                     std::uint32_t division) {
+    std::map<std::uint64_t, Meter> meters = events.meters;
+    if (meters.empty() || meters.begin()->first > 0)
+        meters[0] = Meter{};
+    std::vector<std::pair<std::uint64_t, int>> beats;
+    for (auto it = meters.begin(); it != meters.end(); ++it) {
+        const auto next = std::next(it);
+        const std::uint64_t end = next == meters.end() ? events.lastTick + 1 : next->first;
+        const Meter m = it->second;
+        const std::uint64_t barTicks =
+            (static_cast<std::uint64_t>(m.numerator) * division * 4) >> m.denominatorPow;
+        const bool compound = m.denominatorPow == 3 && m.numerator % 3 == 0 && m.numerator > 3;
+        const std::uint64_t beatTicks = compound ? division * 3 / 2 : division;
+        if (barTicks == 0 || beatTicks == 0)
+            continue;
+        for (std::uint64_t bar = it->first; bar < end; bar += barTicks) {
+            int inBar = 1;
+            for (std::uint64_t t = bar; t < bar + barTicks && t < end; t += beatTicks)
+                beats.emplace_back(t, inBar++);
+        }
+    }
+    return beats;
 }
 
 } // namespace
@@ -171,6 +215,20 @@ MidiKicks::Result MidiKicks::read(const std::vector<std::uint8_t>& file, double 
 
     result.firstTempoBpm = events.tempos.empty() ? 120.0 : 60e6 / events.tempos.begin()->second;
     result.lengthS = seconds(events.lastTick);
+    if (events.firstNoteTick != UINT64_MAX) {
+        result.firstNoteS = seconds(events.firstNoteTick);
+        if (!smpte) {
+            // The grid starts at the bar the first note falls in (a pick-up counts its own beats).
+            std::uint64_t firstBar = 0;
+            const auto beats = beatTicks(events, division);
+            for (const auto& [tick, inBar] : beats)
+                if (inBar == 1 && tick <= events.firstNoteTick)
+                    firstBar = tick;
+            for (const auto& [tick, inBar] : beats)
+                if (tick >= firstBar)
+                    result.beats.push_back({seconds(tick), inBar});
+        }
+    }
     std::sort(events.kickTicks.begin(), events.kickTicks.end());
     for (const std::uint64_t tick : events.kickTicks) {
         const double s = seconds(tick);
@@ -193,6 +251,29 @@ MidiKicks::Result MidiKicks::readFile(const std::string& path, double mergeS) {
     if (!r.error.empty())
         r.error = path + ": " + r.error;
     return r;
+}
+
+double MidiKicks::gridOffsetS(const Result& song) {
+    if (song.beats.empty() || song.kicksS.empty())
+        return 0.0;
+    std::vector<double> offsets;
+    for (const double kick : song.kicksS) {
+        const auto after =
+            std::lower_bound(song.beats.begin(), song.beats.end(), kick,
+                             [](const Result::Beat& b, double t) { return b.s < t; });
+        double best = 1e9;
+        if (after != song.beats.end())
+            best = after->s - kick;
+        if (after != song.beats.begin() && kick - std::prev(after)->s < std::abs(best))
+            best = std::prev(after)->s - kick;
+        offsets.push_back(-best);
+    }
+    std::sort(offsets.begin(), offsets.end());
+    const double median = offsets[offsets.size() / 2];
+    const auto near = std::count_if(offsets.begin(), offsets.end(),
+                                    [&](double o) { return std::abs(o - median) <= 0.02; });
+    const bool agree = 2 * static_cast<std::size_t>(near) > offsets.size();
+    return agree && std::abs(median) >= 0.015 ? median : 0.0;
 }
 
 } // namespace zrv::bench

@@ -8,7 +8,8 @@
 # songs (in neither set), to fit a kick model on songs it is not scored on; --font renders
 # with another General MIDI sound font than FluidR3, so such a model hears more drum kits.
 # OUTDIR gets NAME.wav (44.1 kHz mono 16-bit, first SECONDS of the song, peak at -1 dBFS),
-# NAME.kicks (true kick times in seconds, one per line), tracks.txt ("NAME BPM SECONDS
+# NAME.kicks (true kick times in seconds, one per line), NAME.beats (the notated beat grid,
+# "seconds beat-in-bar" per line), tracks.txt ("NAME BPM SECONDS
 # SOURCE" per track, BPM = the file's first tempo) and README.
 set -euo pipefail
 set_name=scored
@@ -94,6 +95,7 @@ for song in "${songs[@]}"; do
     rm -f "$raw"
     length=$(soxi -D "$out/$name.wav")
     "$midi_kicks" "$song" | awk -v end="$length" '$1 < end' >"$out/$name.kicks"
+    "$midi_kicks" --beats "$song" | awk -v end="$length" '$1 < end' >"$out/$name.beats"
     bpm=$("$midi_kicks" --info "$song" | awk '{ printf "%.0f", $2 }')
     printf '%s %s %.1f %s\n' "$name" "$bpm" "$length" "$(dpkg -S "$song" | cut -d: -f1)" >>"$out/tracks.txt.new"
 done
@@ -111,6 +113,9 @@ Per track NAME:
   NAME.kicks  true kick times: note-ons of keys 35/36 (bass drums) on MIDI channel 10, tempo
               map applied, hits closer than 30 ms merged; seconds from the file's start, one
               per line
+  NAME.beats  the beat grid the file notates: "seconds beat-in-bar" per line, a quarter note
+              (a dotted quarter in 6/8, 9/8, 12/8) through the tempo map, from the bar of the
+              first note on; 1 is the downbeat
 tracks.txt: one line per track, "NAME BPM SECONDS PACKAGE"; BPM is the MIDI file's first tempo
 (what a user would set as the desired tempo), SECONDS the WAV's length.
 Regenerate: bench/realset.sh [--held-out | --training] [--font SF2] OUTDIR (after scripts/install-deps.sh --bench and building midi_kicks).

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the programs in release mode and runs the benchmarks, writing bench/RESULTS.md:
 #   bench/run.sh [SECTION...]
-# With section numbers (1 to 6) only those run and only their parts of RESULTS.md are
+# With section numbers (1 to 7) only those run and only their parts of RESULTS.md are
 # replaced; e.g. `bench/run.sh 3` measures the music-to-light latency alone in about 20 minutes.
 # Starts what it needs itself (virtual display, private runtime directory, session bus,
 # headless sound server with a null sink) and stops all of it afterwards.
@@ -16,18 +16,25 @@ font_set() { echo "$realset-fonts/$1"; }
 if [ "${1:-}" != "--measure" ]; then
     for section in "$@"; do
         case $section in
-        [1-6]) ;;
-        *) echo "usage: bench/run.sh [SECTION...], sections 1 to 6" >&2; exit 2 ;;
+        [1-7]) ;;
+        *) echo "usage: bench/run.sh [SECTION...], sections 1 to 7" >&2; exit 2 ;;
         esac
     done
-    ZRV_BENCH_SECTIONS=$(printf '%s\n' "${@:-1 2 3 4 5 6}" | tr ' ' '\n' | sort -un | paste -sd ' ')
+    ZRV_BENCH_SECTIONS=$(printf '%s\n' "${@:-1 2 3 4 5 6 7}" | tr ' ' '\n' | sort -un | paste -sd ' ')
     export ZRV_BENCH_SECTIONS
     bench_build zrvdesk zrvbeat vishost vis_ketra desk_tick_bench \
-        track_gen detect_beats beat_score zrv_pa_probe midi_kicks zrvfollow
+        track_gen detect_beats beat_score zrv_pa_probe midi_kicks zrvfollow track_beats
     realset=${ZRV_REALSET:-$build/realset}
-    # The real set is for sections 3 and 6 only.
-    if [ ! -f "$realset/tracks.txt" ] && [[ $ZRV_BENCH_SECTIONS =~ [36] ]]; then
+    # The real set is for sections 3, 6 and 7 only; its held-out songs for section 7.
+    if [ ! -f "$realset/tracks.txt" ] && [[ $ZRV_BENCH_SECTIONS =~ [367] ]]; then
         "$here/realset.sh" "$realset" "$build/bin/midi_kicks"
+    fi
+    if [ ! -f "$realset-held-out/tracks.txt" ] && [[ $ZRV_BENCH_SECTIONS =~ 7 ]]; then
+        "$here/realset.sh" --held-out "$realset-held-out" "$build/bin/midi_kicks"
+    fi
+    # Section 7's offline ceilings, essentia.js from npm, live in the bench's own folder.
+    if [ ! -d "$here/essentia/node_modules/essentia.js" ] && [[ $ZRV_BENCH_SECTIONS =~ 7 ]]; then
+        (cd "$here/essentia" && npm install --no-audit --no-fund)
     fi
     # Section 6 also scores the same songs through two other sound fonts (other drum kits).
     if [[ $ZRV_BENCH_SECTIONS =~ 6 ]]; then
@@ -42,7 +49,7 @@ if [ "${1:-}" != "--measure" ]; then
 fi
 
 # ---- inside the private environment -------------------------------------------------------
-sections=${ZRV_BENCH_SECTIONS:-1 2 3 4 5 6}
+sections=${ZRV_BENCH_SECTIONS:-1 2 3 4 5 6 7}
 want() { [[ " $sections " == *" $1 "* ]]; }
 # When, and how busy the shared machine was then.
 now_utc() { date -u '+%Y-%m-%d %H:%M UTC'; }
@@ -483,16 +490,43 @@ log "6. kicks in real music"
 } >"$out/6.md"
 fi
 
+# ---- 7. the beat grid in real music ----------------------------------------------------------
+if want 7; then
+log "7. the beat grid in real music"
+{
+    echo "## 7. The beat grid in real music"
+    echo
+    echo "Method: the songs of section 6 and the held-out ones, scored against the beat grid their"
+    echo "MIDI files notate (\`midi_kicks --beats\`: a quarter note, a dotted quarter in 6/8, 9/8 and"
+    echo "12/8, through the tempo map; moved with the kicks where the file plays them a constant time"
+    echo "off it). Each cell: beat-F (+/- 70 ms) / CMLt / AMLt / lock, all from 5 s on as mir_eval's"
+    echo "evaluation does (\`bench/check_beat_score.py\` checks the scorer against it); lock is the time"
+    echo "from the first beat at 5 s to the first beat of the correct run that lasts to the end (\"never\""
+    echo "when the last beat is wrong). Roads: \`zrvfollow --beats --detect\` (causal, as it fires live),"
+    echo "\`zrvfollow --kicks --detect\`, \`aubiotrack\` (causal) at its defaults, and essentia.js's"
+    echo "BeatTrackerDegara and BeatTrackerMultiFeature, which see the whole file at once (ceilings)."
+    echo
+    "$here/beatscore.sh" "$realset" "$bin" "$work/grid" "$follow" "Real set: the twelve songs of section 6"
+    "$here/beatscore.sh" "$realset-held-out" "$bin" "$work/grid-held" "$follow" \
+        "Held-out songs: the eight of bench/realset.sh --held-out"
+    if [ -n "$follow" ]; then
+        echo "### DJ mix: the real set's songs (15-80 s of each) joined by 8-bar crossfades"
+        echo
+        "$here/djmix.sh" "$realset" "$bin" "$work/mix" "$follow"
+    fi
+} >"$out/7.md"
+fi
+
 # ---- RESULTS.md -----------------------------------------------------------------------------
 # A section not run this time stays as the present RESULTS.md has it.
 results=$here/RESULTS.md
-for n in 1 2 3 4 5 6; do
+for n in 1 2 3 4 5 6 7; do
     want "$n" && continue
     [ -f "$results" ] && awk -v n="$n." '/^## / { on = ($2 == n) } on' "$results" >"$out/$n.md"
     [ -s "$out/$n.md" ] || printf '## %s. Not measured yet\n\nRun \140bench/run.sh %s\140.\n\n' "$n" "$n" >"$out/$n.md"
 done
 {
-    if [ "$sections" = "1 2 3 4 5 6" ] || [ ! -f "$results" ]; then
+    if [ "$sections" = "1 2 3 4 5 6 7" ] || [ ! -f "$results" ]; then
         echo "# Benchmark results"
         echo
         echo "Written by \`bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC')."
@@ -509,7 +543,7 @@ done
             header && /^$/ { print note; header = 0 }
             { print }' "$results"
     fi
-    cat "$out/1.md" "$out/2.md" "$out/3.md" "$out/4.md" "$out/5.md" "$out/6.md"
+    cat "$out/1.md" "$out/2.md" "$out/3.md" "$out/4.md" "$out/5.md" "$out/6.md" "$out/7.md"
     if [ -f "$here/NOTES.md" ]; then cat "$here/NOTES.md"; fi
 } >"$work/RESULTS.md"
 cp "$work/RESULTS.md" "$results"

@@ -45,7 +45,10 @@ case "${1:-}" in
         # the real-music set: MIDI songs of games, a General MIDI synthesizer and sound font,
         # and two more drum kits for rendering the training songs (realset.sh --font)
         fluidsynth fluid-soundfont-gm openttd-openmsx planetblupi-music-midi
-        timgm6mb-soundfont musescore-general-soundfont-small)
+        timgm6mb-soundfont musescore-general-soundfont-small
+        # the beat-grid scorer is checked against the field's reference library; npm installs
+        # essentia.js's beat trackers into bench/essentia
+        python3-mir-eval nodejs)
     ;;
 --package) packages+=(dpkg-dev lintian) ;;
 -h | --help)

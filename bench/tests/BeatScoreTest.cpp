@@ -42,4 +42,35 @@ TEST(BeatScoreTest, FMeasureIsTheHarmonicMeanOfPrecisionAndRecall) {
     EXPECT_DOUBLE_EQ(BeatScore::score({}, {}, 0.070).fMeasure(), 0.0);
 }
 
+TEST(BeatScoreTest, ContinuityTellsTheMetricalLevelAndWhereTheLastRunStarts) {
+    std::vector<double> grid;
+    for (int i = 0; i < 20; ++i)
+        grid.push_back(0.5 * i);
+    std::vector<double> doubled;
+    std::vector<double> offBeat;
+    for (std::size_t i = 0; i + 1 < grid.size(); ++i) {
+        doubled.insert(doubled.end(), {grid[i], grid[i] + 0.25});
+        offBeat.push_back(grid[i] + 0.25);
+    }
+    // Beats 8 and 9 missing: the run from beat 10 on is the one that lasts.
+    std::vector<double> broken = grid;
+    broken.erase(broken.begin() + 8, broken.begin() + 10);
+
+    const auto exact = BeatScore::continuity(grid, grid);
+    EXPECT_DOUBLE_EQ(exact.cmlt, 1.0);
+    EXPECT_DOUBLE_EQ(exact.cmlc, 1.0);
+    EXPECT_DOUBLE_EQ(exact.lockS, 0.0);
+    for (const auto& other : {doubled, offBeat}) {
+        const auto c = BeatScore::continuity(grid, other);
+        EXPECT_DOUBLE_EQ(c.cmlt, 0.0);
+        EXPECT_GT(c.amlt, 0.9);
+        EXPECT_LT(c.lockS, 0.0);
+    }
+    const auto gap = BeatScore::continuity(grid, broken);
+    // Beat 10 follows a gap of three intervals, so it starts no run; 11..19 do.
+    EXPECT_DOUBLE_EQ(gap.cmlt, 17.0 / 20.0);
+    EXPECT_DOUBLE_EQ(gap.cmlc, 9.0 / 20.0);
+    EXPECT_DOUBLE_EQ(gap.lockS, 5.5);
+}
+
 } // namespace

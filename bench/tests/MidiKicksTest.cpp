@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -95,6 +96,40 @@ TEST(MidiKicksTest, BrokenFilesAreReportedNotRead) {
     };
     for (const Case& c : cases)
         EXPECT_NE(MidiKicks::read(c.file).error, "") << c.what;
+}
+
+TEST(MidiKicksTest, BeatsFollowTheTimeSignaturesFromTheBarOfTheFirstNote) {
+    // 120 BPM, 480 ticks a quarter: a bar of 3/4 whose first note is on beat two, then 6/8,
+    // which beats in dotted quarters, two to the bar, up to the last event at 4.5 s.
+    const Bytes track = chunk("MTrk", song({{0x00, 0xff, 0x58, 0x04, 3, 2, 24, 8},
+                                            {0x83, 0x60, 0x90, 60, 100},
+                                            {0x87, 0x40, 0xff, 0x58, 0x04, 6, 3, 36, 8},
+                                            {0x96, 0x40, 0x80, 60, 0},
+                                            kEnd}));
+    const auto r = MidiKicks::read(song({header(0, 1, 480), track}));
+    ASSERT_EQ(r.error, "");
+    EXPECT_NEAR(r.firstNoteS, 0.5, 1e-9);
+    const std::vector<std::pair<double, int>> want = {{0.0, 1},  {0.5, 2}, {1.0, 3},  {1.5, 1},
+                                                      {2.25, 2}, {3.0, 1}, {3.75, 2}, {4.5, 1}};
+    ASSERT_EQ(r.beats.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(r.beats[i].s, want[i].first, 1e-9) << i;
+        EXPECT_EQ(r.beats[i].inBar, want[i].second) << i;
+    }
+}
+
+TEST(MidiKicksTest, TheGridMovesWithKicksPlayedAConstantTimeOffIt) {
+    MidiKicks::Result song;
+    for (int i = 0; i < 16; ++i)
+        song.beats.push_back({0.5 * i, i % 4 + 1});
+    const auto offset = [&](std::vector<double> kicks) {
+        song.kicksS = std::move(kicks);
+        return MidiKicks::gridOffsetS(song);
+    };
+    EXPECT_NEAR(offset({0.96, 1.96, 2.97, 3.95, 4.96}), -0.04, 1e-9); // all early
+    EXPECT_DOUBLE_EQ(offset({1.0, 2.01, 3.0, 3.99}), 0.0);            // on the grid
+    EXPECT_DOUBLE_EQ(offset({1.0, 2.1, 3.17, 4.25, 5.4}), 0.0);       // spread: no shift
+    EXPECT_DOUBLE_EQ(offset({}), 0.0);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Follower.h"
+
 #include <AudioOptions.h>
 
 #include <string>
@@ -13,6 +15,7 @@ struct FollowOptions {
     Action action = Action::Run;
     AudioOptions audio; // what to follow
     std::string detectFile;
+    Follower::What follow = Follower::What::Beats;
 };
 
 } // namespace zrv

@@ -10,9 +10,10 @@ namespace {
 constexpr double kMostCatchUpSeconds = 1.0;
 } // namespace
 
-LiveFollow::LiveFollow(const AudioFeed& feed, BeatSender& sender, PlayedSamples* played)
-    : feed_(feed), sender_(sender), played_(played),
-      follower_(std::make_unique<KickFollower>(feed.sampleRate())) {
+LiveFollow::LiveFollow(const AudioFeed& feed, BeatSender& sender, PlayedSamples* played,
+                       Follower::What what)
+    : feed_(feed), sender_(sender), played_(played), what_(what),
+      follower_(Follower::make(what, feed.sampleRate())) {
     if (played_)
         played_->listen();
 }
@@ -29,7 +30,7 @@ int LiveFollow::takePlayed(MonoTime now) {
             break;
         heard = true;
         if (taken.sampleRate != follower_->sampleRate())
-            follower_ = std::make_unique<KickFollower>(taken.sampleRate);
+            follower_ = Follower::make(what_, taken.sampleRate);
         posted += push(fresh_);
     }
     // Only a paused or stopped player is silence: one that is late with its next chunk
@@ -53,7 +54,7 @@ int LiveFollow::poll(MonoTime now) {
         return takePlayed(now);
     // A track at another rate starts the follower afresh.
     if (feed_.sampleRate() != follower_->sampleRate()) {
-        follower_ = std::make_unique<KickFollower>(feed_.sampleRate());
+        follower_ = Follower::make(what_, feed_.sampleRate());
         heardEnd_ = -1;
     }
     const int rate = follower_->sampleRate();
@@ -81,7 +82,7 @@ int LiveFollow::poll(MonoTime now) {
 
 int LiveFollow::push(std::span<const float> samples) {
     int posted = 0;
-    for ([[maybe_unused]] const auto frame : follower_->push(samples)) {
+    for ([[maybe_unused]] const auto& fired : follower_->push(samples)) {
         sender_.postBeat({});
         ++posted;
     }

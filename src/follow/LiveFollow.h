@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KickFollower.h"
+#include "Follower.h"
 
 #include <AudioFeed.h>
 #include <BeatSender.h>
@@ -13,18 +13,19 @@
 
 namespace zrv {
 
-// Feeds what is being heard to the follower as it arrives and posts every kick it fires to
+// Feeds what is being heard to the follower as it arrives and posts every beat it fires to
 // the desk at once. The caller paces it by calling poll() every couple of milliseconds; a
 // late poll takes everything heard since the last one, each sample once. With our own
 // player's played samples the follower hears exactly what was handed to the sound server,
 // by its play time, so no timing of the polls can lose or repeat a sample.
 class LiveFollow {
 public:
-    LiveFollow(const AudioFeed& feed, BeatSender& sender, PlayedSamples* played = nullptr);
+    LiveFollow(const AudioFeed& feed, BeatSender& sender, PlayedSamples* played = nullptr,
+               Follower::What what = Follower::What::Kicks);
 
     // Takes in what arrived since the last poll; returns how many beats were posted.
     int poll(MonoTime now);
-    const KickFollower& follower() const { return *follower_; }
+    const Follower& follower() const { return *follower_; }
 
 private:
     // Returns how many beats were posted.
@@ -36,7 +37,8 @@ private:
     const AudioFeed& feed_;
     BeatSender& sender_;
     PlayedSamples* played_;
-    std::unique_ptr<KickFollower> follower_;
+    const Follower::What what_;
+    std::unique_ptr<Follower> follower_;
     std::vector<float> fresh_;
     std::int64_t heardEnd_ = -1; // the end of what was taken in, in the feed's numbering
     MonoTime last_{};

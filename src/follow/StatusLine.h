@@ -11,7 +11,8 @@ namespace zrv {
 class StatusLine {
 public:
     explicit StatusLine(int fd);
-    void show(double bpm, std::int64_t beats, bool locked);
+    // inBar: the beat's place in its bar, 0 where there is no bar.
+    void show(double bpm, std::int64_t beats, bool locked, int inBar = 0);
     // Leaves the line standing and moves below it.
     void finish();
 

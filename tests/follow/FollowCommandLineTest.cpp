@@ -61,6 +61,23 @@ TEST(FollowCommandLineTest, ReadsWhatToDo) {
               "x.wav");
 }
 
+TEST(FollowCommandLineTest, FollowsTheBeatUnlessAskedForTheKicks) {
+    using What = Follower::What;
+    const std::vector<std::pair<std::vector<const char*>, What>> cases = {
+        {{}, What::Beats},
+        {{"--beats", "a.wav"}, What::Beats},
+        {{"--kicks", "--capture"}, What::Kicks},
+        {{"--kicks", "--detect", "a.wav"}, What::Kicks},
+        {{"--detect", "a.wav", "--beats"}, What::Beats},
+    };
+    for (const auto& [arguments, what] : cases) {
+        const auto result = FollowCommandLine::parse(withProgram(arguments));
+        const std::string shown = withProgram(arguments).join(' ').toStdString();
+        ASSERT_EQ(result.asked.error, "") << shown;
+        EXPECT_EQ(result.options.follow, what) << shown;
+    }
+}
+
 TEST(FollowCommandLineTest, TheConventionsRequestsComeBackBesideTheOptions) {
     using Request = ProgramCommandLine::Request;
     const std::vector<std::pair<std::vector<const char*>, Request>> cases = {
@@ -85,6 +102,7 @@ TEST(FollowCommandLineTest, RefusesUsageItCannotFollow) {
         {"--detect", "a.wav", "--capture"},
         {"--capture", "one", "two"},
         {"--capture", "--demo"},
+        {"--beats", "--kicks"},
         {"--list-sources", "a.wav"},
         {"--list-sources", "--capture"},
     };
@@ -99,8 +117,9 @@ TEST(FollowCommandLineTest, RefusesUsageItCannotFollow) {
 
 TEST(FollowCommandLineTest, HelpNamesEveryOptionButTheHiddenOne) {
     const std::string help = ProgramCommandLine(FollowCommandLine::description()).help();
-    for (const char* option : {"--capture [SOURCE]", "--demo", "--detect FILE", "--help",
-                               "--version", "FILE...", "Usage: zrvfollow "})
+    for (const char* option :
+         {"--beats", "--kicks", "--capture [SOURCE]", "--demo", "--detect FILE", "--help",
+          "--version", "FILE...", "Usage: zrvfollow "})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_EQ(help.find("--man-page"), std::string::npos);
 }

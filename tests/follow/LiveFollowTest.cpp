@@ -1,4 +1,5 @@
 #include "LiveFollow.h"
+#include "KickFollower.h"
 #include "SynthMusic.h"
 
 #include <gtest/gtest.h>

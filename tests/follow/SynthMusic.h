@@ -1,6 +1,8 @@
 #pragma once
 
-// Signals made up for the follower's tests: kicks, a bass line, silence, at 44.1 kHz.
+// Signals made up for the follower's tests: kicks, a bass line, hi-hats, snares, pads,
+// silence, at 44.1 kHz.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -61,6 +63,46 @@ inline std::vector<std::int64_t> addKicks(std::vector<float>& audio, double from
         addKick(audio, onsets.back());
     }
     return onsets;
+}
+
+// A noise burst: a hi-hat when short and bright, a snare when longer and with a body.
+inline void addNoiseHit(std::vector<float>& audio, std::int64_t onset, double decayS, double gain,
+                        double bodyHz = 0.0) {
+    std::uint32_t seed = static_cast<std::uint32_t>(onset) * 2654435761u + 1;
+    double previous = 0.0;
+    for (std::int64_t i = 0; i < frameAt(6 * decayS) && onset + i < std::ssize(audio); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        seed = seed * 1664525u + 1013904223u;
+        const double noise = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
+        // The difference of two samples takes the low end out of the noise.
+        double y = bodyHz > 0.0 ? noise : noise - previous;
+        previous = noise;
+        if (bodyHz > 0.0)
+            y = 0.6 * y + std::sin(2.0 * std::numbers::pi * bodyHz * t);
+        audio[static_cast<std::size_t>(onset + i)] +=
+            static_cast<float>(gain * std::exp(-t / decayS) * y);
+    }
+}
+
+inline void addHat(std::vector<float>& audio, std::int64_t onset, double gain = 0.15) {
+    addNoiseHit(audio, onset, 0.015, gain);
+}
+
+inline void addSnare(std::vector<float>& audio, std::int64_t onset, double gain = 0.4) {
+    addNoiseHit(audio, onset, 0.05, gain, 190.0);
+}
+
+// A pad: a sustained chord that swells in over half a second and holds, no onsets to speak of.
+inline void addPad(std::vector<float>& audio, double from, double to, double gain = 0.15) {
+    const double chordHz[] = {220.0, 277.2, 329.6};
+    for (std::int64_t i = frameAt(from); i < frameAt(to) && i < std::ssize(audio); ++i) {
+        const double t = static_cast<double>(i - frameAt(from)) / kRate;
+        const double swell = std::min(1.0, t / 0.5) * std::min(1.0, (to - from - t) / 0.5);
+        double y = 0.0;
+        for (const double hz : chordHz)
+            y += std::sin(2.0 * std::numbers::pi * hz * t) / 3.0;
+        audio[static_cast<std::size_t>(i)] += static_cast<float>(gain * swell * y);
+    }
 }
 
 } // namespace zrv::test

@@ -42,7 +42,7 @@ TEST_F(ZrvfollowProcessTest, AFileThatCannotBePlayedIsOneSentenceAndTheNextOnePl
     ASSERT_NE(err.find(sentence), std::string::npos) << err;
     EXPECT_EQ(err.find(sentence, err.find(sentence) + 1), std::string::npos)
         << "said twice: " << err;
-    EXPECT_NE(err.find("zrvfollow: Following the kicks, playing 2 tracks.\n"), std::string::npos)
+    EXPECT_NE(err.find("zrvfollow: Following the beat, playing 2 tracks.\n"), std::string::npos)
         << err;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# zrvfollow playing a kick track steps a real zrvdesk in audio mode 3 once per kick, seen in
-# the desk's trace. Needs the test runner's headless sound server (else it plays silently
-# in real time, which steps the desk just the same).
+# zrvfollow playing a kick track steps a real zrvdesk in audio mode 3 once per kick (--kicks)
+# and, on a longer one, once per beat of the grid (--beats), seen in the desk's trace. Needs
+# the test runner's headless sound server (else it plays silently in real time, which steps
+# the desk just the same).
 set -euo pipefail
 zrvdesk=$1
 zrvfollow=$2
@@ -20,6 +21,8 @@ sox -n -r 44100 -c 2 "$work/lead.wav" trim 0 0.5
 parts=("$work/lead.wav")
 for _ in $(seq 16); do parts+=("$work/kick.wav" "$work/gap.wav"); done
 sox "${parts[@]}" "$work/kicks.wav"
+# Sixteen seconds of them for the beat grid, which fires once the tempo has held.
+sox "${parts[@]}" "${parts[@]:1}" "$work/kicks16.wav"
 
 trace=$work/trace
 "$zrvdesk" --output "trace:$trace" >"$work/desk.out" 2>"$work/desk.err" &
@@ -34,7 +37,7 @@ for _ in 1 2 3; do xdotool mousemove --window "$wid" 430 220 click 1; done   # A
 sleep 0.3
 before=$(lines "$trace")
 
-"$zrvfollow" "$work/kicks.wav" >"$work/follow.out" 2>"$work/follow.err" || fail "zrvfollow failed"
+"$zrvfollow" --kicks "$work/kicks.wav" >"$work/follow.out" 2>"$work/follow.err" || fail "zrvfollow failed"
 sleep 0.3
 steps=$(($(lines "$trace") - before))
 # Locked on the steady kicks, the follower fires the kick it expects next ahead of it, so the
@@ -43,6 +46,15 @@ if [ "$steps" -lt 15 ] || [ "$steps" -gt 17 ]; then fail "$steps steps for 16 ki
 # One step per kick: the steps are half a second apart.
 tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 440 || gap > 560) bad = bad " " gap } { prev = $1 }
     END { if (bad) { print "steps not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven steps"
+
+before=$(lines "$trace")
+"$zrvfollow" --beats "$work/kicks16.wav" >"$work/beats.out" 2>"$work/beats.err" || fail "zrvfollow --beats failed"
+sleep 0.3
+steps=$(($(lines "$trace") - before))
+# Locked within five seconds, then a step on every beat to the end.
+if [ "$steps" -lt 22 ] || [ "$steps" -gt 33 ]; then fail "$steps steps on the beat grid of 32 kicks"; fi
+tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 440 || gap > 560) bad = bad " " gap } { prev = $1 }
+    END { if (bad) { print "beats not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven beats"
 
 kill -TERM "$desk"
 wait "$desk" || fail "zrvdesk did not end cleanly"

@@ -7,24 +7,32 @@ namespace zrv {
 ProgramDescription FollowCommandLine::description() {
     ProgramDescription d;
     d.name = "zrvfollow";
-    d.summary = "follow the kick drum and send each beat to the ZRV-1200 desk";
-    d.synopsis = {"[--capture [SOURCE]]", "[--demo] [FILE...]", "--detect FILE", "--list-sources"};
+    d.summary = "follow the beat or the kick drum and send each beat to the ZRV-1200 desk";
+    d.synopsis = {"[--beats | --kicks] [--capture [SOURCE]]",
+                  "[--beats | --kicks] [--demo] [FILE...]", "[--beats | --kicks] --detect FILE",
+                  "--list-sources"};
     d.description =
-        "Follows the kick drum of the music the PC plays (or of FILEs it plays itself) and\n"
-        "sends each beat to the running ZRV-1200 Lighting Desk (zrvdesk), which steps its\n"
-        "chase on it in audio mode 3. A status line shows the tempo and the beats.";
+        "Follows the beat of the music the PC plays (or of FILEs it plays itself) and sends\n"
+        "each beat to the running ZRV-1200 Lighting Desk (zrvdesk), which steps its chase on\n"
+        "it in audio mode 3. A status line shows the tempo, the beat within the bar and\n"
+        "whether the beat is locked.";
     d.options = {
         {{"capture"},
          "",
          "listen to SOURCE, or to what the PC plays (the monitor of\n"
          "the default output) without one",
          "    --capture [SOURCE]"},
+        {{"beats"},
+         "",
+         "step on every quarter note of the beat grid, fired when it\n"
+         "falls, through fills and breaks (the default)"},
+        {{"kicks"}, "", "step on the kick drum only, where it sounds"},
         {{"demo"}, "", "play the built-in 120 BPM groove, before any FILEs"},
         {{"detect"},
          "FILE",
          "run the follower over FILE as fast as it can and print the\n"
          "time (seconds from the start) of each beat as it would have\n"
-         "fired live"},
+         "fired live, with --beats followed by its place in the bar"},
         {{"list-sources"}, "", "list the sound sources --capture can use"},
     };
     d.arguments = {{"FILE...", "play these files (WAV, FLAC, Ogg, MP3) and follow them; one\nthat "
@@ -48,6 +56,12 @@ FollowCommandLine::Result FollowCommandLine::parse(const QStringList& arguments)
     FollowOptions& options = result.options;
     const QCommandLineParser& words = cli.parser();
     const QStringList positional = words.positionalArguments();
+    if (words.isSet("beats") && words.isSet("kicks")) {
+        result.asked.error = "--beats and --kicks cannot be given together.";
+        return result;
+    }
+    if (words.isSet("kicks"))
+        options.follow = Follower::What::Kicks;
     if (words.isSet("list-sources")) {
         if (words.isSet("capture") || words.isSet("demo") || words.isSet("detect") ||
             !positional.isEmpty()) {

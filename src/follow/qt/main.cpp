@@ -44,10 +44,13 @@ int follow(const FollowOptions& options) {
     }
     DeskBeatSender desk;
     FilePlayer* const player = audio.source->player();
-    LiveFollow live(audio.source->feed(), desk, player ? &player->played() : nullptr);
+    LiveFollow live(audio.source->feed(), desk, player ? &player->played() : nullptr,
+                    options.follow);
     StatusLine status(STDERR_FILENO);
     audio.source->start();
-    report("Following the kicks, " + audio.source->description() + ".");
+    report(std::string(options.follow == Follower::What::Beats ? "Following the beat, "
+                                                               : "Following the kicks, ") +
+           audio.source->description() + ".");
 
     const timespec pause{0, kPollNanoseconds};
     for (;;) {
@@ -56,7 +59,7 @@ int follow(const FollowOptions& options) {
             break;
         live.poll(monotonicNow());
         const auto& follower = live.follower();
-        status.show(follower.bpm(), follower.beats(), follower.locked());
+        status.show(follower.bpm(), follower.beats(), follower.locked(), follower.beatInBar());
         if (options.audio.mode == AudioOptions::Mode::Play && player &&
             player->status() == MediaTransport::Status::Stopped)
             break;
@@ -77,7 +80,7 @@ int main(int argc, char* argv[]) {
     if (options.action == FollowOptions::Action::ListSources)
         return SourceLister::print(stdout, report) ? 0 : 1;
     if (options.action == FollowOptions::Action::Detect) {
-        const std::string error = detectFileBeats(options.detectFile, stdout);
+        const std::string error = detectFileBeats(options.detectFile, stdout, options.follow);
         if (!error.empty()) {
             report(error);
             return 1;

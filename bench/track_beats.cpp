@@ -1,0 +1,53 @@
+// track_beats WAV: the beat tracker over a whole file, block by block as it would hear it
+// live; prints "seconds beat-in-bar" per beat fired. track_beats WAV NAME=VALUE... tries
+// other settings (lowWeight, midWeight, tightness, scoreWeight, lagSeconds, historySeconds).
+#include "BeatTracker.h"
+#include "MonoWav.h"
+
+#include <cstdio>
+#include <map>
+#include <span>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: track_beats WAV\n");
+        return 2;
+    }
+    const auto audio = zrv::bench::MonoWav::read(argv[1]);
+    if (!audio) {
+        std::fprintf(stderr, "track_beats: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    zrv::BeatTracker::Settings settings;
+    const std::map<std::string, double*> knobs = {
+        {"lowWeight", &settings.lowWeight},
+        {"midWeight", &settings.midWeight},
+        {"tightness", &settings.tightness},
+        {"scoreWeight", &settings.scoreWeight},
+        {"lagSeconds", &settings.lagSeconds},
+        {"historySeconds", &settings.historySeconds},
+        {"weakBeat", &settings.weakBeat},
+        {"phaseHighWeight", &settings.phaseHighWeight},
+        {"phaseMidWeight", &settings.phaseMidWeight},
+        {"phaseKickWeight", &settings.phaseKickWeight},
+    };
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto eq = arg.find('=');
+        const auto knob = knobs.find(arg.substr(0, eq));
+        if (eq == std::string::npos || knob == knobs.end()) {
+            std::fprintf(stderr, "track_beats: unknown setting %s\n", argv[i]);
+            return 2;
+        }
+        *knob->second = std::stod(arg.substr(eq + 1));
+    }
+    zrv::BeatTracker tracker(audio->sampleRate, settings);
+    const std::span<const float> all(audio->samples);
+    constexpr std::size_t kBlock = 220; // what the capture hands over live, about 5 ms
+    for (std::size_t at = 0; at < all.size(); at += kBlock)
+        for (const auto& beat : tracker.push(all.subspan(at, std::min(kBlock, all.size() - at))))
+            std::printf("%.4f %d\n", static_cast<double>(beat.frame) / audio->sampleRate,
+                        beat.inBar);
+    return 0;
+}
