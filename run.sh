@@ -4,7 +4,7 @@
 #   ./run.sh --demo              play the built-in demo groove
 #   ./run.sh --capture [SOURCE]  listen to a sound source (see vishost --list-sources)
 #   ./run.sh FILE...             play these files
-#   ./run.sh --follow ...        any of the above with zrvfollow, the kick follower, in place of vishost
+#   ./run.sh --follow ...        any of the above with zrvfollow, the beat follower, in place of vishost
 #   ./run.sh --sync SOURCE       zrvsync on DJ software's clock: link[:QUANTUM], midi[:PORT], os2l[:TCP-PORT]
 set -euo pipefail
 # No cd: file names are the caller's, relative to where the caller stands.
@@ -19,7 +19,7 @@ Usage: ./run.sh [--demo] [FILE...]
        ./run.sh -h | --help
 Builds zrvdesk and vishost with its beat-detection plug-in, and starts them side by side.
 Without arguments vishost listens to what the PC plays, or plays its demo groove when no
-sound server answers. With --follow, zrvfollow follows the kick drum in place of vishost;
+sound server answers. With --follow, zrvfollow follows the beat by itself in place of vishost;
 with --sync, zrvsync steps the desk on the beats of DJ software's clock (Ableton Link,
 MIDI beat clock over JACK, or VirtualDJ's OS2L).
 Closing either window ends both.
