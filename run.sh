@@ -5,6 +5,7 @@
 #   ./run.sh --capture [SOURCE]  listen to a sound source (see vishost --list-sources)
 #   ./run.sh FILE...             play these files
 #   ./run.sh --follow ...        any of the above with zrvfollow, the beat follower, in place of vishost
+#   ./run.sh --sync SOURCE       zrvsync on DJ software's clock: link[:QUANTUM], midi[:PORT], os2l[:TCP-PORT]
 set -euo pipefail
 # No cd: file names are the caller's, relative to where the caller stands.
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,10 +15,13 @@ usage() {
 Usage: ./run.sh [--demo] [FILE...]
        ./run.sh --capture [SOURCE]
        ./run.sh --follow [any of the above]
+       ./run.sh --sync link[:QUANTUM] | midi[:PORT] | os2l[:TCP-PORT]
        ./run.sh -h | --help
 Builds zrvdesk and vishost with its beat-detection plug-in, and starts them side by side.
 Without arguments vishost listens to what the PC plays, or plays its demo groove when no
-sound server answers. With --follow, zrvfollow follows the beat by itself in place of vishost.
+sound server answers. With --follow, zrvfollow follows the beat by itself in place of vishost;
+with --sync, zrvsync steps the desk on the beats of DJ software's clock (Ableton Link,
+MIDI beat clock over JACK, or VirtualDJ's OS2L).
 Closing either window ends both.
 EOF
 }
@@ -35,6 +39,15 @@ while [ $# -gt 0 ]; do
         ;;
     --follow)
         source_program=zrvfollow
+        ;;
+    --sync)
+        if [ $# -lt 2 ] || [[ $2 == -* ]]; then
+            echo "run.sh: --sync wants the clock: link, midi or os2l." >&2
+            exit 2
+        fi
+        source_program=zrvsync
+        host_args+=(--from "$2")
+        shift
         ;;
     --demo)
         demo=true
@@ -93,4 +106,5 @@ bin=$here/build-release/bin
 # either ends; its exit status is that of a program that could not start or play.
 party=()
 [ "$source_program" = zrvfollow ] && party+=(--follow)
+[ "$source_program" = zrvsync ] && party+=(--sync)
 exec "$bin/zrvparty" "${party[@]}" -- "${host_args[@]}"

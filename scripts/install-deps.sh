@@ -17,6 +17,9 @@ EOF_USAGE
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libxcb1-dev libgl-dev libpulse-dev libfftw3-dev libsndfile1-dev
+    # beat clocks: MIDI over the JACK API, Ableton Link (header only), OS2L's JSON and its
+    # DNS-SD announcement
+    libjack-jackd2-dev ableton-link-dev nlohmann-json3-dev libavahi-client-dev
     libola-dev ola
     fonts-liberation fonts-dejavu-core
 )
@@ -27,6 +30,9 @@ test_packages=(
     libgtest-dev libgmock-dev
     pulseaudio pulseaudio-utils dbus-daemon dbus-bin xvfb xauth xdotool socat
     mpv mpv-mpris desktop-file-utils sox
+    # the beat clocks' real peers: a private JACK server, jack_midi_clock, LinkHut; network
+    # namespaces for every Link peer
+    jackd2 jack-midi-clock ableton-link-utils iproute2
     shellcheck clang-format
 )
 case "${1:-}" in
@@ -73,4 +79,6 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Through env: sudo drops the caller's environment, and jackd2's question about real-time
+# priority must not wait for an answer.
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

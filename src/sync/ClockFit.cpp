@@ -1,0 +1,97 @@
+#include "ClockFit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zrv {
+
+namespace {
+// Below this, a tick's distance from the line is jitter whatever the fit's own spread says.
+constexpr double kFarMicros = 1000.0;
+// No ticks for this many periods: the sender paused, and its next tick starts a new line.
+constexpr double kGapPeriods = 8.0;
+} // namespace
+
+void ClockFit::reset() {
+    points_.clear();
+    period_.reset();
+    run_ = 0;
+    rmsMicros_ = 0;
+}
+
+void ClockFit::add(MonoTime arrival) {
+    if (!points_.empty()) {
+        const double sinceLast = double((arrival - base_).count()) - points_.back().micros;
+        if (period_ && sinceLast > kGapPeriods * *period_) {
+            const auto keep = period_;
+            reset();
+            period_ = keep; // a guess for the first tick after the pause
+        }
+    }
+    if (points_.empty()) {
+        base_ = arrival;
+        nextIndex_ = 0;
+    }
+    const Point point{nextIndex_++, double((arrival - base_).count())};
+    if (points_.size() >= 2) {
+        const double off = point.micros - lineAt(point.index);
+        const bool far = std::abs(off) > std::max(kFarMicros, 4 * rmsMicros_);
+        const int side = off > 0 ? 1 : -1;
+        if (!far)
+            run_ = 0;
+        else if (run_ * side > 0)
+            run_ += side;
+        else
+            run_ = side;
+    }
+    points_.push_back(point);
+    if (std::abs(run_) >= kRunToRefit) {
+        points_.erase(points_.begin(), points_.end() - kRunToRefit);
+        run_ = 0;
+    }
+    while (points_.size() > kWindow)
+        points_.pop_front();
+    refit();
+}
+
+void ClockFit::refit() {
+    const auto n = double(points_.size());
+    if (points_.size() < 2) {
+        if (period_)
+            intercept_ = points_.back().micros - *period_ * points_.back().index;
+        return;
+    }
+    double meanIndex = 0, meanMicros = 0;
+    for (const Point& p : points_) {
+        meanIndex += p.index;
+        meanMicros += p.micros;
+    }
+    meanIndex /= n;
+    meanMicros /= n;
+    double sxx = 0, sxy = 0;
+    for (const Point& p : points_) {
+        sxx += (p.index - meanIndex) * (p.index - meanIndex);
+        sxy += (p.index - meanIndex) * (p.micros - meanMicros);
+    }
+    const double slope = sxy / sxx;
+    // Ticks in one burst say nothing of the period; keep the one we had.
+    if (slope > 100.0)
+        period_ = slope;
+    if (!period_)
+        return;
+    intercept_ = meanMicros - *period_ * meanIndex;
+    double squares = 0;
+    for (const Point& p : points_)
+        squares += (p.micros - lineAt(p.index)) * (p.micros - lineAt(p.index));
+    rmsMicros_ = std::sqrt(squares / n);
+}
+
+MonoTime ClockFit::fittedLatest() const {
+    if (points_.empty())
+        return base_;
+    const Point& last = points_.back();
+    const double micros = period_ ? lineAt(last.index) : last.micros;
+    return base_ + Micros(std::llround(micros));
+}
+
+} // namespace zrv

@@ -1,0 +1,47 @@
+// zrvsync: steps the desk on the beats of DJ software's clock (Link, MIDI clock, OS2L).
+
+#include "SyncCommandLine.h"
+#include "SyncRun.h"
+
+#include <DeskBeatSender.h>
+#include <RealtimeKit.h>
+#include <ReportSink.h>
+#include <ShortSlice.h>
+
+#include <QCoreApplication>
+#include <csignal>
+#include <unistd.h>
+
+using namespace zrv;
+
+namespace {
+void report(const std::string& sentence) {
+    reportOnStandardError("zrvsync", sentence);
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // Blocked before Qt or the bus make any thread, so that only the run's loop takes them.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&stops, signal);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+
+    SyncOptions options;
+    {
+        // Qt only reads the command line; the run itself has a loop of its own.
+        QCoreApplication app(argc, argv);
+        const auto parsed = SyncCommandLine::parse(QCoreApplication::arguments());
+        const ProgramCommandLine cli(SyncCommandLine::description());
+        if (const int status = cli.answer(parsed.asked, ZRV_VERSION); status >= 0)
+            return status;
+        options = parsed.options;
+        // The beats are fired from this thread: it wakes on time only if it runs as soon as
+        // it wakes, like the desk's step timer.
+        if (!requestRealtime(::gettid()).realtime)
+            requestShortSlice();
+    }
+    DeskBeatSender desk;
+    return runSync(options, desk, report);
+}
