@@ -28,7 +28,7 @@ for program in "$@"; do
     gzip -t "$usr/share/man/man1/$program.1.gz" || fail "no manual page for $program"
 done
 for file in share/applications/zrvdesk.desktop share/applications/zrv1200-party.desktop \
-    share/applications/zrv1200-party-follow.desktop \
+    share/applications/zrv1200-party-follow.desktop share/applications/zrv1200-party-sync.desktop \
     share/icons/hicolor/scalable/apps/zrv1200.svg share/doc/zrv1200/copyright \
     share/doc/zrv1200/README.md share/doc/zrv1200/docs/dmx-patch.md \
     share/doc/zrv1200/examples/rgb-pars.patch share/doc/zrv1200/examples/dimmer-pack.patch; do

@@ -19,7 +19,7 @@ ProgramDescription PartyOptions::description() {
         "zrvparty --follow -- --capture, or zrvparty -- --demo. The programs are the ones\n"
         "installed beside zrvparty, never others found on the PATH.";
     d.options = {
-        {{"follow"}, "", "run zrvfollow, the kick follower, in place of vishost"},
+        {{"follow"}, "", "run zrvfollow, the beat follower, in place of vishost"},
         {{"sync"}, "", "run zrvsync, which follows DJ software's beat clock, in place\nof vishost"},
     };
     d.arguments = {{"SOURCE-ARGUMENT...", "given to the beat source as they stand"}};
