@@ -123,6 +123,13 @@ ProgramCommandLine::Parsed ProgramCommandLine::parse(const std::vector<std::stri
     return parsed;
 }
 
+ProgramCommandLine::Parsed ProgramCommandLine::parseProgramArguments(const QStringList& arguments) {
+    std::vector<std::string> args;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        args.push_back(arguments[i].toStdString());
+    return parse(args);
+}
+
 std::string ProgramCommandLine::usage() const {
     std::string text;
     const std::string lead = "Usage: ";

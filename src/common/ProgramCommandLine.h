@@ -52,6 +52,8 @@ public:
 
     // args excludes the program name. After a Run, parser() holds what was given.
     Parsed parse(const std::vector<std::string>& args);
+    // The same for a program's whole argument list as Qt hands it, its name first.
+    Parsed parseProgramArguments(const QStringList& arguments);
     const QCommandLineParser& parser() const { return parser_; }
     const ProgramDescription& description() const { return description_; }
 

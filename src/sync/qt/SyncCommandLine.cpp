@@ -104,11 +104,8 @@ ProgramDescription SyncCommandLine::description() {
 
 SyncCommandLine::Result SyncCommandLine::parse(const QStringList& arguments) {
     ProgramCommandLine cli(description());
-    std::vector<std::string> args;
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        args.push_back(arguments[i].toStdString());
     Result result;
-    result.asked = cli.parse(args);
+    result.asked = cli.parseProgramArguments(arguments);
     if (!result.asked.error.empty() || result.asked.request != ProgramCommandLine::Request::Run)
         return result;
     SyncOptions& options = result.options;
