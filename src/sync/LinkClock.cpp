@@ -1,21 +1,16 @@
 #include "LinkClock.h"
 
+#include "LinkTime.h"
+
 #include <ableton/Link.hpp>
 
 #include <cmath>
-#include <ctime>
 
 namespace zrv {
 
 namespace {
 // How often the timeline is read: a tempo change reaches the beats within this.
 constexpr Millis kPoll{5};
-
-std::int64_t micros(clockid_t clock) {
-    timespec now{};
-    ::clock_gettime(clock, &now);
-    return std::int64_t(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
 } // namespace
 
 struct LinkClock::Session {
@@ -53,15 +48,10 @@ std::string LinkClock::heard() const {
 void LinkClock::poll() {
     ableton::Link& link = session_->link;
     const std::size_t peers = link.numPeers();
-    // Read the two clocks as close together as we can: the raw one between two of ours.
-    const std::int64_t before = micros(CLOCK_MONOTONIC);
-    const std::int64_t raw = micros(CLOCK_MONOTONIC_RAW);
-    const std::int64_t after = micros(CLOCK_MONOTONIC);
-    const std::int64_t toMonotonic = (before + after) / 2 - raw;
-
+    const LinkTime now = LinkTime::now();
     const auto session = link.captureAppSessionState();
     const auto quantum = double(state_.beatsPerBar);
-    const std::chrono::microseconds rawNow(raw);
+    const std::chrono::microseconds rawNow = now.raw();
 
     if (peers != peers_) {
         if (peers > 0 && !toldJoined_)
@@ -80,7 +70,7 @@ void LinkClock::poll() {
     next.playing = playing;
     next.timeline.bpm = session.tempo();
     next.timeline.anchorBeat = session.beatAtTime(rawNow, quantum);
-    next.timeline.anchorTime = MonoTime(Micros(raw + toMonotonic));
+    next.timeline.anchorTime = now.monotonic();
     if (playing && !wasPlaying_) {
         // Beats begin on a downbeat: the one the start put at its moment, or the next.
         const double from = sharedPlaying ? session.beatAtTime(session.timeForIsPlaying(), quantum)

@@ -2,6 +2,8 @@
 
 #include "BeatScheduler.h"
 #include "LinkClock.h"
+#include "LinkPublisher.h"
+#include "MidiClockOutput.h"
 #include "MidiClockSource.h"
 #include "Os2lServer.h"
 #include "PollLoop.h"
@@ -10,8 +12,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <sys/signalfd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zrv {
 
@@ -100,14 +104,25 @@ int runSync(const SyncOptions& options, BeatSender& desk, const ReportSink& repo
         deskFound = desk.postBeat({});
         last = beat;
     });
+    std::vector<std::unique_ptr<ClockSink>> sinks;
+    if (options.toMidi)
+        sinks.push_back(
+            std::make_unique<MidiClockOutput>(loop, "zrvsync", *options.toMidi, report));
+    if (options.toLink)
+        sinks.push_back(std::make_unique<LinkPublisher>(loop, report));
     std::unique_ptr<ClockSource> source;
+    const auto passOn = [&] {
+        scheduler.follow(source->state());
+        for (const auto& sink : sinks)
+            sink->follow(source->state());
+    };
     source = makeSource(options, loop, report, [&] {
         if (source)
-            scheduler.follow(source->state());
+            passOn();
     });
     if (!source)
         return 1;
-    scheduler.follow(source->state());
+    passOn();
 
     StatusLine status(STDERR_FILENO);
     const auto refresh = loop.createTimer(TimerKind::Window, Millis(250), [&] {

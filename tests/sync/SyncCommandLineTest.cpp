@@ -22,6 +22,8 @@ struct Good {
     int tcpPort;
     std::optional<std::pair<int, int>> note;
     long long aheadMicros;
+    std::optional<std::string> toMidi = std::nullopt;
+    bool toLink = false;
 };
 
 TEST(SyncCommandLineTest, ReadsTheClockAndItsSettings) {
@@ -39,6 +41,17 @@ TEST(SyncCommandLineTest, ReadsTheClockAndItsSettings) {
         {{"--from", "midi", "--note", "10:36"}, Source::Midi, 4, "", 9996, std::pair{10, 36}, 0},
         {{"--from", "os2l:0"}, Source::Os2l, 4, "", 0, std::nullopt, 0},
         {{"--from=os2l:5000", "--ahead", "2.5"}, Source::Os2l, 4, "", 5000, std::nullopt, 2500},
+        {{"--to", "midi"}, Source::Link, 4, "", 9996, std::nullopt, 0, ""},
+        {{"--from", "os2l", "--to", "midi:laser:in", "--to", "link"},
+         Source::Os2l,
+         4,
+         "",
+         9996,
+         std::nullopt,
+         0,
+         "laser:in",
+         true},
+        {{"--to=link", "--from", "midi"}, Source::Midi, 4, "", 9996, std::nullopt, 0, {}, true},
     };
     for (const Good& c : cases) {
         const auto result = SyncCommandLine::parse(withProgram(c.arguments));
@@ -56,6 +69,8 @@ TEST(SyncCommandLineTest, ReadsTheClockAndItsSettings) {
             EXPECT_EQ(o.note->note, c.note->second) << shown;
         }
         EXPECT_EQ(o.ahead.count(), c.aheadMicros) << shown;
+        EXPECT_EQ(o.toMidi, c.toMidi) << shown;
+        EXPECT_EQ(o.toLink, c.toLink) << shown;
     }
 }
 
@@ -74,6 +89,11 @@ TEST(SyncCommandLineTest, BadValuesAreOneSentenceEach) {
         {{"--ahead", "501"}, "--ahead takes milliseconds"},
         {{"--ahead", "nan"}, "--ahead takes milliseconds"},
         {{"extra"}, "zrvsync takes no arguments"},
+        {{"--to", "dmx"}, "--to takes midi or link"},
+        {{"--to", "midi:"}, "A JACK port must follow midi:"},
+        {{"--to", "midi", "--to", "midi:x"}, "--to midi is given twice"},
+        {{"--from", "os2l", "--to", "link", "--to", "link"}, "--to link is given twice"},
+        {{"--to", "link"}, "zrvsync cannot lead the Link session it follows"},
     };
     for (const auto& [arguments, start] : cases) {
         const auto result = SyncCommandLine::parse(withProgram(arguments));

@@ -55,15 +55,38 @@ std::string readSource(const QString& word, SyncOptions& options) {
     return "--from takes link, midi or os2l, not \"" + word.toStdString() + "\".";
 }
 
+std::string readDestination(const QString& word, SyncOptions& options) {
+    if (word == "link") {
+        if (options.toLink)
+            return "--to link is given twice.";
+        if (options.source == SyncOptions::Source::Link)
+            return "zrvsync cannot lead the Link session it follows: --to link goes with "
+                   "--from midi or --from os2l.";
+        options.toLink = true;
+        return {};
+    }
+    if (word == "midi" || word.startsWith("midi:")) {
+        if (options.toMidi)
+            return "--to midi is given twice.";
+        const QString port = word.mid(5);
+        if (word.size() > 4 && port.isEmpty())
+            return "A JACK port must follow midi:, as in midi:system:midi_playback_1.";
+        options.toMidi = port.toStdString();
+        return {};
+    }
+    return "--to takes midi or link, not \"" + word.toStdString() + "\".";
+}
+
 } // namespace
 
 ProgramDescription SyncCommandLine::description() {
     ProgramDescription d;
     d.name = "zrvsync";
     d.summary = "step the ZRV-1200 desk on the beats of DJ software's clock";
-    d.synopsis = {"[--from link[:QUANTUM]] [--ahead MS]",
-                  "--from midi[:PORT] [--note CHANNEL:NOTE] [--ahead MS]",
-                  "--from os2l[:TCP-PORT] [--ahead MS]"};
+    d.synopsis = {"[--from link[:QUANTUM]] [--ahead MS] [--to midi[:PORT]]",
+                  "--from midi[:PORT] [--note CHANNEL:NOTE] [--ahead MS] [--to midi[:PORT]] "
+                  "[--to link]",
+                  "--from os2l[:TCP-PORT] [--ahead MS] [--to midi[:PORT]] [--to link]"};
     d.description =
         "Follows the beat clock of DJ software or of another machine and sends each beat to\n"
         "the running ZRV-1200 Lighting Desk (zrvdesk), which steps its chase on it in audio\n"
@@ -79,7 +102,11 @@ ProgramDescription SyncCommandLine::description() {
         "ports): 24 clocks to the beat, Start, Stop, Continue and Song Position; without a\n"
         "clock, --note takes the note-ons of one note as the beats. OS2L is VirtualDJ's\n"
         "protocol for lights: zrvsync serves it on a TCP port and announces it over DNS-SD\n"
-        "where an Avahi daemon runs; VirtualDJ's setting os2lDirectIp can also name it.";
+        "where an Avahi daemon runs; VirtualDJ's setting os2lDirectIp can also name it.\n"
+        "\n"
+        "The clock can also be passed on: --to midi sends it as MIDI beat clock (for a\n"
+        "laser, an effect unit or a drum machine), --to link leads an Ableton Link session\n"
+        "with it (for visuals and other desks).";
     d.options = {
         {{"from"},
          "SOURCE",
@@ -95,6 +122,11 @@ ProgramDescription SyncCommandLine::description() {
          "MS",
          "fire each beat MS milliseconds (0-500, fractions allowed)\n"
          "before its time, for the lamps' and interfaces' delay"},
+        {{"to"},
+         "DESTINATION",
+         "pass the clock on: midi (MIDI beat clock to the JACK\n"
+         "port PORT, or to every hardware MIDI output), link\n"
+         "(lead the Ableton Link session); may be given twice"},
     };
     d.exitStatuses = {"0  stopped by a signal", "1  the clock could not be set up",
                       "2  a mistake on the command line"};
@@ -117,6 +149,11 @@ SyncCommandLine::Result SyncCommandLine::parse(const QStringList& arguments) {
     }
     if (words.isSet("from")) {
         error = readSource(words.value("from"), options);
+        if (!error.empty())
+            return result;
+    }
+    for (const QString& word : words.values("to")) {
+        error = readDestination(word, options);
         if (!error.empty())
             return result;
     }
