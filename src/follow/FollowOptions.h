@@ -3,6 +3,7 @@
 #include "Follower.h"
 
 #include <AudioOptions.h>
+#include <ClockOutputs.h>
 
 #include <string>
 
@@ -16,6 +17,7 @@ struct FollowOptions {
     AudioOptions audio; // what to follow
     std::string detectFile;
     Follower::What follow = Follower::What::Beats;
+    ClockOutputOptions passOn; // --midi-clock[=PORT], --link
 };
 
 } // namespace zrv

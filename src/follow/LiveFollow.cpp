@@ -1,6 +1,7 @@
 #include "LiveFollow.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zrv {
 
@@ -11,8 +12,8 @@ constexpr double kMostCatchUpSeconds = 1.0;
 } // namespace
 
 LiveFollow::LiveFollow(const AudioFeed& feed, BeatSender& sender, PlayedSamples* played,
-                       Follower::What what)
-    : feed_(feed), sender_(sender), played_(played), what_(what),
+                       Follower::What what, ClockSink* passOn)
+    : feed_(feed), sender_(sender), played_(played), what_(what), passOn_(passOn),
       follower_(Follower::make(what, feed.sampleRate())) {
     if (played_)
         played_->listen();
@@ -50,6 +51,9 @@ int LiveFollow::passSilence(Micros elapsed) {
 }
 
 int LiveFollow::poll(MonoTime now) {
+    now_ = now;
+    if (passOn_ && clock_.expire(now))
+        passOn_->follow(clock_.state());
     if (played_)
         return takePlayed(now);
     // A track at another rate starts the follower afresh.
@@ -82,9 +86,17 @@ int LiveFollow::poll(MonoTime now) {
 
 int LiveFollow::push(std::span<const float> samples) {
     int posted = 0;
-    for ([[maybe_unused]] const auto& fired : follower_->push(samples)) {
+    for (const auto& fired : follower_->push(samples)) {
         sender_.postBeat({});
         ++posted;
+        if (!passOn_)
+            continue;
+        // The newest sample is the one heard now.
+        const double ago =
+            double(follower_->framesPushed() - fired.frame) / follower_->sampleRate();
+        const MonoTime at = now_ - Micros(std::llround(ago * 1e6));
+        if (clock_.beat(at, fired.inBar, follower_->bpm(), follower_->locked()))
+            passOn_->follow(clock_.state());
     }
     return posted;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "FollowedClock.h"
 #include "Follower.h"
 
 #include <AudioFeed.h>
 #include <BeatSender.h>
+#include <ClockSink.h>
 #include <MonotonicTime.h>
 #include <PlayedSamples.h>
 
@@ -17,11 +19,12 @@ namespace zrv {
 // the desk at once. The caller paces it by calling poll() every couple of milliseconds; a
 // late poll takes everything heard since the last one, each sample once. With our own
 // player's played samples the follower hears exactly what was handed to the sound server,
-// by its play time, so no timing of the polls can lose or repeat a sample.
+// by its play time, so no timing of the polls can lose or repeat a sample. The beats' clock
+// may be passed on as well (MIDI clock, a Link session).
 class LiveFollow {
 public:
     LiveFollow(const AudioFeed& feed, BeatSender& sender, PlayedSamples* played = nullptr,
-               Follower::What what = Follower::What::Kicks);
+               Follower::What what = Follower::What::Kicks, ClockSink* passOn = nullptr);
 
     // Takes in what arrived since the last poll; returns how many beats were posted.
     int poll(MonoTime now);
@@ -38,6 +41,9 @@ private:
     BeatSender& sender_;
     PlayedSamples* played_;
     const Follower::What what_;
+    ClockSink* passOn_;
+    FollowedClock clock_;
+    MonoTime now_{};
     std::unique_ptr<Follower> follower_;
     std::vector<float> fresh_;
     std::int64_t heardEnd_ = -1; // the end of what was taken in, in the feed's numbering

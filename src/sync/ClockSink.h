@@ -2,6 +2,9 @@
 
 #include "Timeline.h"
 
+#include <memory>
+#include <vector>
+
 namespace zrv {
 
 // Somewhere a clock is passed on to: MIDI beat clock, an Ableton Link session. It is told
@@ -10,6 +13,20 @@ class ClockSink {
 public:
     virtual ~ClockSink() = default;
     virtual void follow(const ClockState& clock) = 0;
+};
+
+// Several places told the same.
+class ClockSinks final : public ClockSink {
+public:
+    void add(std::unique_ptr<ClockSink> sink) { sinks_.push_back(std::move(sink)); }
+    bool empty() const { return sinks_.empty(); }
+    void follow(const ClockState& clock) override {
+        for (const auto& sink : sinks_)
+            sink->follow(clock);
+    }
+
+private:
+    std::vector<std::unique_ptr<ClockSink>> sinks_;
 };
 
 } // namespace zrv

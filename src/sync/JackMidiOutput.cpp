@@ -4,7 +4,9 @@
 #include <jack/midiport.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace zrv {
 
@@ -42,11 +44,18 @@ JackMidiOutput::Opened JackMidiOutput::open(const std::string& clientName,
 }
 
 JackMidiOutput::~JackMidiOutput() {
-    if (client_) {
-        if (!gone_)
-            jack_deactivate(client_);
-        jack_client_close(client_);
+    if (!client_)
+        return;
+    if (!gone_) {
+        // A receiver left running would go on with its last tempo: tell it Stop, which the
+        // server's thread sends within a period or two.
+        ClockState stopped;
+        follow(stopped);
+        const double period = double(jack_get_buffer_size(client_)) / jack_get_sample_rate(client_);
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(3 * period, 0.1)));
+        jack_deactivate(client_);
     }
+    jack_client_close(client_);
 }
 
 std::string JackMidiOutput::portName() const {

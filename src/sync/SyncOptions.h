@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClockOutputs.h"
 #include "MidiClockReader.h"
 
 #include <MonotonicTime.h>
@@ -19,9 +20,7 @@ struct SyncOptions {
     int tcpPort = 9996;   // os2l:TCP-PORT, 0: any free port
     std::optional<BeatNote> note;
     Micros ahead{0};
-    // Passed on: --to midi[:PORT] (empty: every hardware MIDI output), --to link.
-    std::optional<std::string> toMidi;
-    bool toLink = false;
+    ClockOutputOptions to; // --to midi[:PORT], --to link
 };
 
 } // namespace zrv

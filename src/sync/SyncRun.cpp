@@ -2,8 +2,6 @@
 
 #include "BeatScheduler.h"
 #include "LinkClock.h"
-#include "LinkPublisher.h"
-#include "MidiClockOutput.h"
 #include "MidiClockSource.h"
 #include "Os2lServer.h"
 #include "PollLoop.h"
@@ -104,17 +102,11 @@ int runSync(const SyncOptions& options, BeatSender& desk, const ReportSink& repo
         deskFound = desk.postBeat({});
         last = beat;
     });
-    std::vector<std::unique_ptr<ClockSink>> sinks;
-    if (options.toMidi)
-        sinks.push_back(
-            std::make_unique<MidiClockOutput>(loop, "zrvsync", *options.toMidi, report));
-    if (options.toLink)
-        sinks.push_back(std::make_unique<LinkPublisher>(loop, report));
+    const auto passedOn = openClockOutputs(loop, "zrvsync", options.to, report);
     std::unique_ptr<ClockSource> source;
     const auto passOn = [&] {
         scheduler.follow(source->state());
-        for (const auto& sink : sinks)
-            sink->follow(source->state());
+        passedOn->follow(source->state());
     };
     source = makeSource(options, loop, report, [&] {
         if (source)

@@ -78,6 +78,29 @@ TEST(FollowCommandLineTest, FollowsTheBeatUnlessAskedForTheKicks) {
     }
 }
 
+TEST(FollowCommandLineTest, PassesTheBeatOnWhereAsked) {
+    struct Case {
+        std::vector<const char*> arguments;
+        std::optional<std::string> midiPort;
+        bool link;
+        std::size_t tracks;
+    };
+    const std::vector<Case> cases = {
+        {{}, std::nullopt, false, 0},
+        {{"--link", "--capture"}, std::nullopt, true, 0},
+        {{"--midi-clock", "a.wav"}, "", false, 1}, // the file is not the port
+        {{"--midi-clock=laser:in", "--link", "--demo"}, "laser:in", true, 1},
+    };
+    for (const Case& c : cases) {
+        const auto result = FollowCommandLine::parse(withProgram(c.arguments));
+        const std::string shown = withProgram(c.arguments).join(' ').toStdString();
+        ASSERT_EQ(result.asked.error, "") << shown;
+        EXPECT_EQ(result.options.passOn.midiPort, c.midiPort) << shown;
+        EXPECT_EQ(result.options.passOn.link, c.link) << shown;
+        EXPECT_EQ(result.options.audio.tracks.size(), c.tracks) << shown;
+    }
+}
+
 TEST(FollowCommandLineTest, TheConventionsRequestsComeBackBesideTheOptions) {
     using Request = ProgramCommandLine::Request;
     const std::vector<std::pair<std::vector<const char*>, Request>> cases = {
@@ -105,6 +128,9 @@ TEST(FollowCommandLineTest, RefusesUsageItCannotFollow) {
         {"--beats", "--kicks"},
         {"--list-sources", "a.wav"},
         {"--list-sources", "--capture"},
+        {"--midi-clock="},
+        {"--detect", "a.wav", "--link"},
+        {"--list-sources", "--midi-clock"},
     };
     for (const auto& arguments : bad) {
         const auto result = FollowCommandLine::parse(withProgram(arguments));
@@ -118,8 +144,8 @@ TEST(FollowCommandLineTest, RefusesUsageItCannotFollow) {
 TEST(FollowCommandLineTest, HelpNamesEveryOptionButTheHiddenOne) {
     const std::string help = ProgramCommandLine(FollowCommandLine::description()).help();
     for (const char* option :
-         {"--beats", "--kicks", "--capture [SOURCE]", "--demo", "--detect FILE", "--help",
-          "--version", "FILE...", "Usage: zrvfollow "})
+         {"--beats", "--kicks", "--capture [SOURCE]", "--demo", "--detect FILE", "--link",
+          "--midi-clock[=PORT]", "--help", "--version", "FILE...", "Usage: zrvfollow "})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_EQ(help.find("--man-page"), std::string::npos);
 }

@@ -69,8 +69,8 @@ TEST(SyncCommandLineTest, ReadsTheClockAndItsSettings) {
             EXPECT_EQ(o.note->note, c.note->second) << shown;
         }
         EXPECT_EQ(o.ahead.count(), c.aheadMicros) << shown;
-        EXPECT_EQ(o.toMidi, c.toMidi) << shown;
-        EXPECT_EQ(o.toLink, c.toLink) << shown;
+        EXPECT_EQ(o.to.midiPort, c.toMidi) << shown;
+        EXPECT_EQ(o.to.link, c.toLink) << shown;
     }
 }
 

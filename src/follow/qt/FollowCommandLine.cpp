@@ -8,14 +8,18 @@ ProgramDescription FollowCommandLine::description() {
     ProgramDescription d;
     d.name = "zrvfollow";
     d.summary = "follow the beat or the kick drum and send each beat to the ZRV-1200 desk";
-    d.synopsis = {"[--beats | --kicks] [--capture [SOURCE]]",
-                  "[--beats | --kicks] [--demo] [FILE...]", "[--beats | --kicks] --detect FILE",
-                  "--list-sources"};
+    d.synopsis = {"[--beats | --kicks] [--link] [--midi-clock[=PORT]] [--capture [SOURCE]]",
+                  "[--beats | --kicks] [--link] [--midi-clock[=PORT]] [--demo] [FILE...]",
+                  "[--beats | --kicks] --detect FILE", "--list-sources"};
     d.description =
         "Follows the beat of the music the PC plays (or of FILEs it plays itself) and sends\n"
         "each beat to the running ZRV-1200 Lighting Desk (zrvdesk), which steps its chase on\n"
         "it in audio mode 3. A status line shows the tempo, the beat within the bar and\n"
-        "whether the beat is locked.";
+        "whether the beat is locked.\n"
+        "\n"
+        "The beat it follows can be passed on, once it is locked: --link leads an Ableton\n"
+        "Link session with it (visuals, other desks and DJ software then follow the room's\n"
+        "music), --midi-clock sends it as MIDI beat clock through JACK.";
     d.options = {
         {{"capture"},
          "",
@@ -34,6 +38,12 @@ ProgramDescription FollowCommandLine::description() {
          "time (seconds from the start) of each beat as it would have\n"
          "fired live, with --beats followed by its place in the bar"},
         {{"list-sources"}, "", "list the sound sources --capture can use"},
+        {{"link"}, "", "lead the Ableton Link session on the local network with\nthe beat"},
+        {{"midi-clock"},
+         "",
+         "send the beat as MIDI beat clock to the JACK port PORT, or\n"
+         "to every hardware MIDI output without one",
+         "    --midi-clock[=PORT]"},
     };
     d.arguments = {{"FILE...", "play these files (WAV, FLAC, Ogg, MP3) and follow them; one\nthat "
                                "cannot be played is said and skipped"}};
@@ -44,13 +54,33 @@ ProgramDescription FollowCommandLine::description() {
     return d;
 }
 
-FollowCommandLine::Result FollowCommandLine::parse(const QStringList& arguments) {
+FollowCommandLine::Result FollowCommandLine::parse(const QStringList& given) {
+    // --midi-clock takes its port only after "=", so a FILE may follow it.
+    QStringList arguments;
+    std::optional<QString> midiPort;
+    for (const QString& argument : given) {
+        if (argument.startsWith("--midi-clock=")) {
+            midiPort = argument.mid(13);
+            arguments << "--midi-clock";
+        } else {
+            arguments << argument;
+        }
+    }
     ProgramCommandLine cli(description());
     Result result;
     result.asked = cli.parseProgramArguments(arguments);
     if (!result.asked.error.empty() || result.asked.request != ProgramCommandLine::Request::Run)
         return result;
     FollowOptions& options = result.options;
+    if (midiPort && midiPort->isEmpty()) {
+        result.asked.error = "A JACK port must follow --midi-clock=, as in "
+                             "--midi-clock=system:midi_playback_1.";
+        return result;
+    }
+    const bool passOn = cli.parser().isSet("link") || cli.parser().isSet("midi-clock");
+    if (cli.parser().isSet("midi-clock"))
+        options.passOn.midiPort = midiPort.value_or(QString()).toStdString();
+    options.passOn.link = cli.parser().isSet("link");
     const QCommandLineParser& words = cli.parser();
     const QStringList positional = words.positionalArguments();
     if (words.isSet("beats") && words.isSet("kicks")) {
@@ -60,7 +90,7 @@ FollowCommandLine::Result FollowCommandLine::parse(const QStringList& arguments)
     if (words.isSet("kicks"))
         options.follow = Follower::What::Kicks;
     if (words.isSet("list-sources")) {
-        if (words.isSet("capture") || words.isSet("demo") || words.isSet("detect") ||
+        if (words.isSet("capture") || words.isSet("demo") || words.isSet("detect") || passOn ||
             !positional.isEmpty()) {
             result.asked.error = "--list-sources takes nothing else.";
             return result;
@@ -69,7 +99,7 @@ FollowCommandLine::Result FollowCommandLine::parse(const QStringList& arguments)
         return result;
     }
     if (words.isSet("detect")) {
-        if (words.isSet("capture") || words.isSet("demo") || !positional.isEmpty()) {
+        if (words.isSet("capture") || words.isSet("demo") || passOn || !positional.isEmpty()) {
             result.asked.error = "--detect takes one file and nothing else.";
             return result;
         }

@@ -1,4 +1,4 @@
-// zrvfollow: follows the kick drum of what the PC plays and sends each beat to the desk.
+// zrvfollow: follows the beat of what the PC plays and sends each beat to the desk.
 
 #include "FileDetection.h"
 #include "FollowCommandLine.h"
@@ -6,14 +6,17 @@
 #include "StatusLine.h"
 
 #include <AudioSource.h>
+#include <ClockOutputs.h>
 #include <DeskBeatSender.h>
+#include <PollLoop.h>
 #include <ReportSink.h>
 #include <SourceLister.h>
+#include <UniqueFd.h>
 
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 using namespace zrv;
@@ -21,7 +24,7 @@ using namespace zrv;
 namespace {
 
 // Between two looks at the sound; a beat is posted at most this late.
-constexpr long kPollNanoseconds = 2'000'000;
+constexpr Millis kLook{2};
 
 void report(const std::string& sentence) {
     reportOnStandardError("zrvfollow", sentence);
@@ -33,9 +36,12 @@ int follow(const FollowOptions& options) {
     sigemptyset(&stops);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaddset(&stops, signal);
-    // Taken by sigtimedwait below, which also paces the loop; threads made from here on
-    // inherit the mask, so no audio thread is interrupted.
+    // Blocked before any thread starts (the sound's, JACK's, Link's), so the loop alone
+    // takes them.
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    const UniqueFd stopSignals(::signalfd(-1, &stops, SFD_CLOEXEC));
+    PollLoop loop;
+    loop.watch(stopSignals.get(), [&loop] { loop.stop(); });
 
     auto audio = AudioSource::open(options.audio, report);
     if (!audio.source) {
@@ -43,27 +49,26 @@ int follow(const FollowOptions& options) {
         return 1;
     }
     DeskBeatSender desk;
+    const auto passedOn = openClockOutputs(loop, "zrvfollow", options.passOn, report);
     FilePlayer* const player = audio.source->player();
     LiveFollow live(audio.source->feed(), desk, player ? &player->played() : nullptr,
-                    options.follow);
+                    options.follow, passedOn->empty() ? nullptr : passedOn.get());
     StatusLine status(STDERR_FILENO);
     audio.source->start();
     report(std::string(options.follow == Follower::What::Beats ? "Following the beat, "
                                                                : "Following the kicks, ") +
            audio.source->description() + ".");
 
-    const timespec pause{0, kPollNanoseconds};
-    for (;;) {
-        const int signal = sigtimedwait(&stops, nullptr, &pause);
-        if (signal > 0)
-            break;
+    const auto look = loop.createTimer(TimerKind::Window, kLook, [&] {
         live.poll(monotonicNow());
         const auto& follower = live.follower();
         status.show(follower.bpm(), follower.beats(), follower.locked(), follower.beatInBar());
         if (options.audio.mode == AudioOptions::Mode::Play && player &&
             player->status() == MediaTransport::Status::Stopped)
-            break;
-    }
+            loop.stop();
+    });
+    look->setEnabled(true);
+    loop.run();
     status.finish();
     return 0;
 }

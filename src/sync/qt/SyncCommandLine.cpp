@@ -57,21 +57,21 @@ std::string readSource(const QString& word, SyncOptions& options) {
 
 std::string readDestination(const QString& word, SyncOptions& options) {
     if (word == "link") {
-        if (options.toLink)
+        if (options.to.link)
             return "--to link is given twice.";
         if (options.source == SyncOptions::Source::Link)
             return "zrvsync cannot lead the Link session it follows: --to link goes with "
                    "--from midi or --from os2l.";
-        options.toLink = true;
+        options.to.link = true;
         return {};
     }
     if (word == "midi" || word.startsWith("midi:")) {
-        if (options.toMidi)
+        if (options.to.midiPort)
             return "--to midi is given twice.";
         const QString port = word.mid(5);
         if (word.size() > 4 && port.isEmpty())
             return "A JACK port must follow midi:, as in midi:system:midi_playback_1.";
-        options.toMidi = port.toStdString();
+        options.to.midiPort = port.toStdString();
         return {};
     }
     return "--to takes midi or link, not \"" + word.toStdString() + "\".";
