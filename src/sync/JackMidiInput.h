@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JackMidiPort.h"
+
 #include <MonotonicTime.h>
 #include <UniqueFd.h>
 
@@ -10,9 +12,6 @@
 #include <memory>
 #include <span>
 #include <string>
-
-using jack_client_t = struct _jack_client;
-using jack_port_t = struct _jack_port;
 
 namespace zrv {
 
@@ -30,7 +29,6 @@ public:
     // Never starts a server. source: a port to connect from, or empty for every hardware
     // MIDI input.
     static Opened open(const std::string& clientName, const std::string& source);
-    ~JackMidiInput();
     JackMidiInput(const JackMidiInput&) = delete;
     JackMidiInput& operator=(const JackMidiInput&) = delete;
 
@@ -39,8 +37,8 @@ public:
     // has gone away.
     bool drain(const MessageHandler& onMessage);
     // Connects the source if it has appeared since; true when it is connected.
-    bool connectSource();
-    std::string portName() const;
+    bool connectSource() { return jack_->connect(source_); }
+    std::string portName() const { return jack_->portName(); }
 
 private:
     struct Message {
@@ -52,17 +50,16 @@ private:
 
     JackMidiInput() = default;
     static int process(std::uint32_t frames, void* self);
-    static void shutdown(void* self);
+    static void gone(void* self);
     void push(const Message& message);
     void wake();
 
-    jack_client_t* client_ = nullptr;
-    jack_port_t* port_ = nullptr;
     std::string source_;
     UniqueFd ready_;
     std::array<Message, kRing> ring_{};
     std::atomic<std::size_t> written_{0}, read_{0};
-    std::atomic<bool> gone_{false};
+    // Last: the server's thread stops before the ring goes.
+    std::unique_ptr<JackMidiPort> jack_;
 };
 
 } // namespace zrv

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "JackMidiPort.h"
 #include "MidiClockWriter.h"
 #include "Timeline.h"
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
-
-using jack_client_t = struct _jack_client;
-using jack_port_t = struct _jack_port;
 
 namespace zrv {
 
@@ -25,30 +22,29 @@ public:
     // Never starts a server. destination: a port to connect to, or empty for every hardware
     // MIDI output.
     static Opened open(const std::string& clientName, const std::string& destination);
+    // Tells the receiver Stop first.
     ~JackMidiOutput();
     JackMidiOutput(const JackMidiOutput&) = delete;
     JackMidiOutput& operator=(const JackMidiOutput&) = delete;
 
     void follow(const ClockState& clock);
     // Connects the destination if it has appeared since; true when it is connected.
-    bool connectDestination();
+    bool connectDestination() { return jack_->connect(destination_); }
     // False once the server has gone away.
-    bool alive() const { return !gone_; }
-    std::string portName() const;
+    bool alive() const { return jack_->alive(); }
+    std::string portName() const { return jack_->portName(); }
 
 private:
     JackMidiOutput() = default;
     static int process(std::uint32_t frames, void* self);
-    static void shutdown(void* self);
 
-    jack_client_t* client_ = nullptr;
-    jack_port_t* port_ = nullptr;
     std::string destination_;
     std::mutex mutex_;
     ClockState shared_; // under mutex_
     ClockState clock_;  // the server thread's copy
     MidiClockWriter writer_;
-    std::atomic<bool> gone_{false};
+    // Last: the server's thread stops before the rest goes.
+    std::unique_ptr<JackMidiPort> jack_;
 };
 
 } // namespace zrv
