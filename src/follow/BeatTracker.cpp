@@ -68,6 +68,14 @@ std::vector<BeatTracker::Beat> BeatTracker::push(std::span<const float> samples)
     return fired;
 }
 
+std::optional<std::int64_t> BeatTracker::nextBeatFrame() const {
+    const bool sounding = static_cast<double>(hops_ - lastSoundHop_) <= periodHops() + 1;
+    if (!predicted_ || nextFrame_ < 0 || weakRun_ >= settings_.breakBeats || !sounding ||
+        steadyLooks_ < kFireAfterLooks)
+        return std::nullopt;
+    return nextFrame_;
+}
+
 bool BeatTracker::locked() const {
     return lastBeatHop_ >= 0.0 && steadyLooks_ >= kSteadyLooks && weakRun_ < 4 &&
            static_cast<double>(hops_ - lastSoundHop_) <= periodHops() + 1;

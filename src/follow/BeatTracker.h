@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -66,6 +67,9 @@ public:
     bool locked() const;
     int beatInBar() const { return inBar_; }
     std::int64_t beats() const { return beats_; }
+    // The frame of the next beat once it is placed (half a beat ahead of it) and, as things
+    // stand, it will be fired; it can still be held back if the music stops before it.
+    std::optional<std::int64_t> nextBeatFrame() const;
 
 private:
     void hop();

@@ -4,6 +4,7 @@
 
 #include <AudioOptions.h>
 #include <ClockOutputs.h>
+#include <MonotonicTime.h>
 
 #include <string>
 
@@ -18,6 +19,7 @@ struct FollowOptions {
     std::string detectFile;
     Follower::What follow = Follower::What::Beats;
     ClockOutputOptions passOn; // --midi-clock[=PORT], --link
+    Micros ahead{0};           // --ahead MS
 };
 
 } // namespace zrv

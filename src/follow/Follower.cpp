@@ -22,6 +22,7 @@ public:
     std::int64_t beats() const override { return kicks_.beats(); }
     bool locked() const override { return kicks_.locked(); }
     int beatInBar() const override { return 0; }
+    std::optional<std::int64_t> nextBeatFrame() const override { return std::nullopt; }
 
 private:
     KickFollower kicks_;
@@ -42,6 +43,7 @@ public:
     std::int64_t beats() const override { return tracker_.beats(); }
     bool locked() const override { return tracker_.locked(); }
     int beatInBar() const override { return tracker_.beatInBar(); }
+    std::optional<std::int64_t> nextBeatFrame() const override { return tracker_.nextBeatFrame(); }
 
 private:
     BeatTracker tracker_;

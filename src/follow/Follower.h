@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     virtual std::int64_t beats() const = 0;
     virtual bool locked() const = 0;
     virtual int beatInBar() const = 0; // 0 where there is no bar
+    // The frame the next beat will be fired at, where it is known ahead.
+    virtual std::optional<std::int64_t> nextBeatFrame() const = 0;
 
     static std::unique_ptr<Follower> make(What what, int sampleRate);
 };

@@ -19,6 +19,46 @@ LiveFollow::LiveFollow(const AudioFeed& feed, BeatSender& sender, PlayedSamples*
         played_->listen();
 }
 
+void LiveFollow::postAhead(Scheduler& scheduler, Micros ahead) {
+    ahead_ = ahead;
+    alarm_ = scheduler.createAlarm([this] { postEarly(); });
+}
+
+void LiveFollow::armAhead() {
+    if (!alarm_)
+        return;
+    const auto next = follower_->nextBeatFrame();
+    if (!next) {
+        if (early_ && !early_->posted) {
+            alarm_->cancel(); // the follower let the beat go before it was due
+            early_.reset();
+        }
+        return;
+    }
+    if (early_ && early_->frame == *next)
+        return;
+    if (early_ && !early_->posted)
+        alarm_->cancel();
+    early_ = Early{*next, false};
+    // The newest sample is the one heard now.
+    const double in = double(*next - follower_->framesPushed()) / follower_->sampleRate();
+    alarm_->wakeAt(now_ + Micros(std::llround(in * 1e6)) - ahead_);
+}
+
+void LiveFollow::restartFollower(int sampleRate) {
+    follower_ = Follower::make(what_, sampleRate);
+    if (alarm_)
+        alarm_->cancel();
+    early_.reset();
+}
+
+void LiveFollow::postEarly() {
+    if (!early_ || early_->posted)
+        return;
+    sender_.postBeat({});
+    early_->posted = true;
+}
+
 int LiveFollow::takePlayed(MonoTime now) {
     const Micros elapsed = last_ == MonoTime{} ? Micros::zero() : now - last_;
     last_ = now;
@@ -31,7 +71,7 @@ int LiveFollow::takePlayed(MonoTime now) {
             break;
         heard = true;
         if (taken.sampleRate != follower_->sampleRate())
-            follower_ = Follower::make(what_, taken.sampleRate);
+            restartFollower(taken.sampleRate);
         posted += push(fresh_);
     }
     // Only a paused or stopped player is silence: one that is late with its next chunk
@@ -58,7 +98,7 @@ int LiveFollow::poll(MonoTime now) {
         return takePlayed(now);
     // A track at another rate starts the follower afresh.
     if (feed_.sampleRate() != follower_->sampleRate()) {
-        follower_ = Follower::make(what_, feed_.sampleRate());
+        restartFollower(feed_.sampleRate());
         heardEnd_ = -1;
     }
     const int rate = follower_->sampleRate();
@@ -87,8 +127,18 @@ int LiveFollow::poll(MonoTime now) {
 int LiveFollow::push(std::span<const float> samples) {
     int posted = 0;
     for (const auto& fired : follower_->push(samples)) {
-        sender_.postBeat({});
-        ++posted;
+        if (early_ && early_->frame == fired.frame) {
+            // Known ahead: posted by the alarm, or now if the sound came sooner than its time.
+            if (!early_->posted) {
+                alarm_->cancel();
+                sender_.postBeat({});
+                ++posted;
+            }
+            early_.reset();
+        } else {
+            sender_.postBeat({});
+            ++posted;
+        }
         if (!passOn_)
             continue;
         // The newest sample is the one heard now.
@@ -98,6 +148,7 @@ int LiveFollow::push(std::span<const float> samples) {
         if (clock_.beat(at, fired.inBar, follower_->bpm(), follower_->locked()))
             passOn_->follow(clock_.state());
     }
+    armAhead();
     return posted;
 }
 

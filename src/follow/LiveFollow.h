@@ -8,9 +8,11 @@
 #include <ClockSink.h>
 #include <MonotonicTime.h>
 #include <PlayedSamples.h>
+#include <Scheduler.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zrv {
@@ -26,6 +28,10 @@ public:
     LiveFollow(const AudioFeed& feed, BeatSender& sender, PlayedSamples* played = nullptr,
                Follower::What what = Follower::What::Kicks, ClockSink* passOn = nullptr);
 
+    // Posts each beat the follower knows ahead `ahead` before it is due, on an alarm of
+    // `scheduler` (the lamps' own delay); the follower's firing then posts it no more.
+    void postAhead(Scheduler& scheduler, Micros ahead);
+
     // Takes in what arrived since the last poll; returns how many beats were posted.
     int poll(MonoTime now);
     const Follower& follower() const { return *follower_; }
@@ -36,6 +42,10 @@ private:
     int takePlayed(MonoTime now);
     // Time passing with nothing audible, as silence.
     int passSilence(Micros elapsed);
+    // Arms the alarm for the next beat the follower knows ahead, if it is a new one.
+    void armAhead();
+    void postEarly();
+    void restartFollower(int sampleRate);
 
     const AudioFeed& feed_;
     BeatSender& sender_;
@@ -44,6 +54,13 @@ private:
     ClockSink* passOn_;
     FollowedClock clock_;
     MonoTime now_{};
+    struct Early {
+        std::int64_t frame;
+        bool posted;
+    };
+    Micros ahead_{0};
+    std::unique_ptr<Alarm> alarm_;
+    std::optional<Early> early_;
     std::unique_ptr<Follower> follower_;
     std::vector<float> fresh_;
     std::int64_t heardEnd_ = -1; // the end of what was taken in, in the feed's numbering

@@ -99,6 +99,8 @@ TEST(FollowCommandLineTest, PassesTheBeatOnWhereAsked) {
         EXPECT_EQ(result.options.passOn.link, c.link) << shown;
         EXPECT_EQ(result.options.audio.tracks.size(), c.tracks) << shown;
     }
+    EXPECT_EQ(FollowCommandLine::parse(withProgram({"--ahead", "12.5"})).options.ahead.count(),
+              12'500);
 }
 
 TEST(FollowCommandLineTest, TheConventionsRequestsComeBackBesideTheOptions) {
@@ -131,6 +133,11 @@ TEST(FollowCommandLineTest, RefusesUsageItCannotFollow) {
         {"--midi-clock="},
         {"--detect", "a.wav", "--link"},
         {"--list-sources", "--midi-clock"},
+        {"--ahead", "101"},
+        {"--ahead", "-5"},
+        {"--ahead", "soon"},
+        {"--kicks", "--ahead", "10"},
+        {"--detect", "a.wav", "--ahead", "10"},
     };
     for (const auto& arguments : bad) {
         const auto result = FollowCommandLine::parse(withProgram(arguments));
@@ -143,9 +150,9 @@ TEST(FollowCommandLineTest, RefusesUsageItCannotFollow) {
 
 TEST(FollowCommandLineTest, HelpNamesEveryOptionButTheHiddenOne) {
     const std::string help = ProgramCommandLine(FollowCommandLine::description()).help();
-    for (const char* option :
-         {"--beats", "--kicks", "--capture [SOURCE]", "--demo", "--detect FILE", "--link",
-          "--midi-clock[=PORT]", "--help", "--version", "FILE...", "Usage: zrvfollow "})
+    for (const char* option : {"--beats", "--kicks", "--capture [SOURCE]", "--demo",
+                               "--detect FILE", "--link", "--ahead MS", "--midi-clock[=PORT]",
+                               "--help", "--version", "FILE...", "Usage: zrvfollow "})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_EQ(help.find("--man-page"), std::string::npos);
 }

@@ -2,6 +2,8 @@
 #include "KickFollower.h"
 #include "SynthMusic.h"
 
+#include <VirtualClock.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,6 +192,66 @@ TEST(LiveFollowTest, AfterAStallOnlyTheNewestSecondIsTakenIn) {
     Listening listening(10.0);
     listening.play(frameAt(8.0), frameAt(8.0), 8s);
     EXPECT_EQ(listening.live.follower().framesPushed(), frameAt(1.0));
+}
+
+// The beat grid heard in real time on the virtual clock, polled every 5 ms; the moments the
+// beats were posted at.
+std::vector<long long> beatGridPosts(const std::vector<float>& audio, std::optional<Micros> ahead,
+                                     std::int64_t silenceFrom = -1) {
+    struct TimedSender final : BeatSender {
+        explicit TimedSender(const VirtualClock& c) : clock(c) {}
+        bool postBeat(const std::function<void()>&) override {
+            posts.push_back(clock.elapsed().count());
+            return true;
+        }
+        const VirtualClock& clock;
+        std::vector<long long> posts;
+    };
+    VirtualClock clock;
+    TrackFeed feed(audio);
+    TimedSender sender(clock);
+    LiveFollow live(feed, sender, nullptr, Follower::What::Beats);
+    if (ahead)
+        live.postAhead(clock, *ahead);
+    live.poll(clock.now());
+    while (clock.elapsed() < Micros(std::llround(double(audio.size()) / kRate * 1e6))) {
+        clock.advance(5ms);
+        const auto heard = frameAt(std::chrono::duration<double>(clock.elapsed()).count());
+        feed.hearUpTo(silenceFrom >= 0 && heard > silenceFrom ? std::nullopt
+                                                              : std::optional(heard));
+        live.poll(clock.now());
+    }
+    return sender.posts;
+}
+
+TEST(LiveFollowTest, BeatsKnownAheadArePostedThatMuchEarlyAndOnce) {
+    const std::vector<float> audio = kickTrack(12.0, 120.0);
+    const auto onTime = beatGridPosts(audio, std::nullopt);
+    const auto early = beatGridPosts(audio, 40ms);
+    ASSERT_GE(onTime.size(), 10u);
+    ASSERT_EQ(early.size(), onTime.size());
+    // Once the grid is placed ahead, each beat goes out 40 ms before it would have: less
+    // the poll's own lag of at most 5 ms.
+    int ahead = 0;
+    for (std::size_t i = 0; i < onTime.size(); ++i) {
+        const long long by = onTime[i] - early[i];
+        EXPECT_TRUE(by == 0 || (by >= 40'000 && by <= 45'000)) << i << ": " << by;
+        ahead += by > 0;
+    }
+    EXPECT_GE(ahead, int(onTime.size()) - 3);
+}
+
+TEST(LiveFollowTest, WhenTheMusicStopsAtMostTheBeatAlreadyDueGoesOutEarly) {
+    const std::vector<float> audio = kickTrack(16.0, 120.0);
+    const std::int64_t stop = frameAt(10.25); // a quarter beat after a kick
+    const auto onTime = beatGridPosts(audio, std::nullopt, stop);
+    const auto early = beatGridPosts(audio, 40ms, stop);
+    const auto after = [](const std::vector<long long>& posts) {
+        return std::count_if(posts.begin(), posts.end(),
+                             [](long long t) { return t > 10'250'000; });
+    };
+    EXPECT_LE(after(onTime), 1); // the grid falls silent within a beat
+    EXPECT_LE(after(early), after(onTime) + 1);
 }
 
 } // namespace

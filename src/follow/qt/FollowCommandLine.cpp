@@ -1,6 +1,7 @@
 #include "FollowCommandLine.h"
 
 #include <QCommandLineParser>
+#include <cmath>
 
 namespace zrv {
 
@@ -8,8 +9,10 @@ ProgramDescription FollowCommandLine::description() {
     ProgramDescription d;
     d.name = "zrvfollow";
     d.summary = "follow the beat or the kick drum and send each beat to the ZRV-1200 desk";
-    d.synopsis = {"[--beats | --kicks] [--link] [--midi-clock[=PORT]] [--capture [SOURCE]]",
-                  "[--beats | --kicks] [--link] [--midi-clock[=PORT]] [--demo] [FILE...]",
+    d.synopsis = {"[--beats [--ahead MS] | --kicks] [--link] [--midi-clock[=PORT]] "
+                  "[--capture [SOURCE]]",
+                  "[--beats [--ahead MS] | --kicks] [--link] [--midi-clock[=PORT]] [--demo] "
+                  "[FILE...]",
                   "[--beats | --kicks] --detect FILE", "--list-sources"};
     d.description =
         "Follows the beat of the music the PC plays (or of FILEs it plays itself) and sends\n"
@@ -31,6 +34,10 @@ ProgramDescription FollowCommandLine::description() {
          "step on every quarter note of the beat grid, fired when it\n"
          "falls, through fills and breaks (the default)"},
         {{"kicks"}, "", "step on the kick drum only, where it sounds"},
+        {{"ahead"},
+         "MS",
+         "with --beats: send each beat MS milliseconds (0-100,\n"
+         "fractions allowed) before it falls, for the lamps' delay"},
         {{"demo"}, "", "play the built-in 120 BPM groove, before any FILEs"},
         {{"detect"},
          "FILE",
@@ -89,6 +96,20 @@ FollowCommandLine::Result FollowCommandLine::parse(const QStringList& given) {
     }
     if (words.isSet("kicks"))
         options.follow = Follower::What::Kicks;
+    if (words.isSet("ahead")) {
+        bool ok = false;
+        const double ms = words.value("ahead").toDouble(&ok);
+        if (!ok || !(ms >= 0.0 && ms <= 100.0)) {
+            result.asked.error = "--ahead takes milliseconds from 0 to 100, not \"" +
+                                 words.value("ahead").toStdString() + "\".";
+            return result;
+        }
+        if (options.follow == Follower::What::Kicks) {
+            result.asked.error = "--ahead goes with --beats: the kicks are not known ahead.";
+            return result;
+        }
+        options.ahead = Micros(std::llround(ms * 1000.0));
+    }
     if (words.isSet("list-sources")) {
         if (words.isSet("capture") || words.isSet("demo") || words.isSet("detect") || passOn ||
             !positional.isEmpty()) {
@@ -99,7 +120,8 @@ FollowCommandLine::Result FollowCommandLine::parse(const QStringList& given) {
         return result;
     }
     if (words.isSet("detect")) {
-        if (words.isSet("capture") || words.isSet("demo") || passOn || !positional.isEmpty()) {
+        if (words.isSet("capture") || words.isSet("demo") || passOn || words.isSet("ahead") ||
+            !positional.isEmpty()) {
             result.asked.error = "--detect takes one file and nothing else.";
             return result;
         }

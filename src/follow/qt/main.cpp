@@ -53,6 +53,8 @@ int follow(const FollowOptions& options) {
     FilePlayer* const player = audio.source->player();
     LiveFollow live(audio.source->feed(), desk, player ? &player->played() : nullptr,
                     options.follow, passedOn->empty() ? nullptr : passedOn.get());
+    if (options.ahead > Micros::zero())
+        live.postAhead(loop, options.ahead);
     StatusLine status(STDERR_FILENO);
     audio.source->start();
     report(std::string(options.follow == Follower::What::Beats ? "Following the beat, "
