@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # zrvfollow playing a kick track steps a real zrvdesk in audio mode 3 once per kick (--kicks)
-# and, on a longer one, once per beat of the grid (--beats), seen in the desk's trace. Needs
-# the test runner's headless sound server (else it plays silently in real time, which steps
-# the desk just the same).
+# and, on a longer one, once per beat of the grid (--beats, also sent early with --ahead), seen
+# in the desk's trace. Needs the test runner's headless sound server (else it plays silently
+# in real time, which steps the desk just the same).
 set -euo pipefail
 zrvdesk=$1
 zrvfollow=$2
@@ -55,6 +55,15 @@ steps=$(($(lines "$trace") - before))
 if [ "$steps" -lt 22 ] || [ "$steps" -gt 33 ]; then fail "$steps steps on the beat grid of 32 kicks"; fi
 tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 440 || gap > 560) bad = bad " " gap } { prev = $1 }
     END { if (bad) { print "beats not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven beats"
+
+# The same with the beats sent 30 ms early: as many, as even.
+before=$(lines "$trace")
+"$zrvfollow" --beats --ahead 30 "$work/kicks16.wav" >"$work/ahead.out" 2>"$work/ahead.err" || fail "zrvfollow --ahead failed"
+sleep 0.3
+steps=$(($(lines "$trace") - before))
+if [ "$steps" -lt 22 ] || [ "$steps" -gt 33 ]; then fail "$steps steps with --ahead on the beat grid of 32 kicks"; fi
+tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 440 || gap > 560) bad = bad " " gap } { prev = $1 }
+    END { if (bad) { print "beats not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven beats with --ahead"
 
 kill -TERM "$desk"
 wait "$desk" || fail "zrvdesk did not end cleanly"
