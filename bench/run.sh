@@ -210,12 +210,12 @@ if want 3; then
 log "3. music to light latency"
 latency_when=$(now_utc) latency_load=$(load)
 click_track=$tracks/latency-clicks-120
-# music_latency ROAD TRACK [WINDOW_US]: plays TRACK.wav through ROAD (vishost with the
-# plug-in, or zrvfollow) into a desk in audio mode 3 and pairs the steps with the onsets in
-# TRACK.beats (from 30 ms before to 250 ms after each, or +/- WINDOW_US); prints the latency
-# stats, then "missed extra".
+# music_latency ROAD TRACK TRUTH [WINDOW_US]: plays TRACK.wav through ROAD (vishost with the
+# plug-in, zrvfollow --kicks or zrvfollow --beats) into a desk in audio mode 3 and pairs the
+# steps with the onsets in TRACK.TRUTH (the first column; from 30 ms before to 250 ms after
+# each, or +/- WINDOW_US); prints the latency stats, then "missed extra".
 music_latency() {
-    local road=$1 track=$2 window=${3:-} label
+    local road=$1 track=$2 truth=$3 window=${4:-} label
     label=$road-$(basename "$track")
     local trace=$work/music-$label.trace probe_log=$work/probe-$label.log before road_pid
     start_desk --output "trace:$trace"
@@ -229,11 +229,11 @@ music_latency() {
         xdotool mousemove --window "$(window_of '^Beat Detection$')" 257 45 click 1
     else
         env ZRV_PA_PROBE_LOG="$probe_log" LD_PRELOAD="$bin/zrv_pa_probe.so" \
-            "$follow" "$track.wav" >"$work/zrvfollow.out" 2>&1 &
+            "$follow" "--$road" "$track.wav" >"$work/zrvfollow.out" 2>&1 &
         road_pid=$!
         pids+=("$road_pid")
     fi
-    sleep "$(awk 'END { printf "%d", $1 + 2 }' "$track.beats")"
+    sleep "$(awk 'END { printf "%d", $1 + 2 }' "$track.$truth")"
     kill -TERM "$road_pid" 2>/dev/null || true
     if ! wait "$road_pid" && [ "$road" = vishost ]; then
         fail "vishost did not end cleanly: $(cat "$work/vishost.out")"
@@ -255,7 +255,7 @@ music_latency() {
             frame = $1 * rate; while (k < n && f[k + 1] < frame) k++
             if (k == n || (cut && frame > cut - rate / 10)) next
             printf "%.0f\n", t[k + 1] + l[k + 1] - (f[k + 1] - frame) * 1e6 / rate
-        }' "$probe_log" "$track.beats" >"$work/music-$label.heard"
+        }' "$probe_log" "$track.$truth" >"$work/music-$label.heard"
     [ -s "$work/music-$label.heard" ] ||
         fail "the probe placed no onset of $(basename "$track") on the clock; its log: $(head -c 300 "$probe_log" 2>/dev/null)"
     # Pair each onset with the first unused step from 30 ms before to 250 ms after it.
@@ -270,6 +270,7 @@ real_track=$work/real-moo
 if [ -f "$realset/moo_redfarn.wav" ]; then
     cp "$realset/moo_redfarn.wav" "$real_track.wav"
     cp "$realset/moo_redfarn.kicks" "$real_track.beats"
+    cp "$realset/moo_redfarn.beats" "$real_track.grid"
 fi
 # And the whole real set played as one DJ set (a gap between songs), for zrvfollow only: its
 # goal is on the set, and 16 minutes of the plug-in road's off-kick steps would say nothing new.
@@ -280,9 +281,11 @@ if [ -f "$realset/tracks.txt" ]; then
     first=$(awk 'NR == 1 { print $1 }' "$realset/tracks.txt")
     sox -q -D -n -r "$(soxi -r "$realset/$first.wav")" -c 1 -b 16 "$work/gap.wav" trim 0 "$set_gap"
     : >"$set_track.beats"
+    : >"$set_track.grid"
     while read -r name _; do
         wav=$realset/$name.wav
         awk -v o="$offset" '{ printf "%.6f\n", $1 + o }' "$realset/$name.kicks" >>"$set_track.beats"
+        awk -v o="$offset" '{ printf "%.6f\n", $1 + o }' "$realset/$name.beats" >>"$set_track.grid"
         parts+=("$wav" "$work/gap.wav")
         offset=$(awk -v o="$offset" -v d="$(soxi -D "$wav")" -v g="$set_gap" 'BEGIN { printf "%.6f", o + d + g }')
     done <"$realset/tracks.txt"
@@ -290,15 +293,19 @@ if [ -f "$realset/tracks.txt" ]; then
     set_minutes=$(awk -v s="$offset" 'BEGIN { printf "%.0f", s / 60 }')
 fi
 latency_rows=()
-for road in vishost zrvfollow; do
-    [ "$road" = zrvfollow ] && [ -z "$follow" ] && continue
+# zrvfollow's two ways: the kicks paired with the true kicks, the beat grid with the notated
+# beats (on the click track, whose grid is its kicks, with those).
+for road in vishost kicks beats; do
+    [ "$road" != vishost ] && [ -z "$follow" ] && continue
     log "3. music to light latency, $road"
-    latency_rows+=("$road clicks $(music_latency "$road" "$click_track" | paste -sd ' ')")
+    truth=beats
+    [ "$road" = beats ] && truth=grid
+    latency_rows+=("$road clicks $(music_latency "$road" "$click_track" beats | paste -sd ' ')")
     if [ -f "$real_track.wav" ]; then
-        latency_rows+=("$road moo_redfarn $(music_latency "$road" "$real_track" 70000 | paste -sd ' ')")
+        latency_rows+=("$road moo_redfarn $(music_latency "$road" "$real_track" "$truth" 70000 | paste -sd ' ')")
     fi
-    if [ "$road" = zrvfollow ] && [ -f "$set_track.wav" ]; then
-        latency_rows+=("$road real-set $(music_latency "$road" "$set_track" 70000 | paste -sd ' ')")
+    if [ "$road" != vishost ] && [ -f "$set_track.wav" ]; then
+        latency_rows+=("$road real-set $(music_latency "$road" "$set_track" "$truth" 70000 | paste -sd ' ')")
     fi
 done
 # The same track on the virtual clock: how long after its onset the detector's frame comes.
@@ -318,14 +325,16 @@ offline=$(awk -f "$here/pair.awk" "$work/clicks.offline.us" "$work/clicks.beats.
     echo "the last written frame is heard, from the server's timing updates, interpolated), so an onset"
     echo "is heard at the time of the first write that holds it + that latency - the frames written"
     echo "after it; latency = trace time of the step - that moment (each onset paired with the first"
-    echo "step from 30 ms before to 250 ms after it). \`zrvfollow FILE\` (when there is one) is measured"
-    echo "the same way, in place of vishost and the plug-in; both play through the same player. The"
-    echo "same is done with one song of the real set (moo_redfarn, 120 BPM, 80 s; onsets = its true"
-    echo "kicks), pairing only steps within 70 ms of a kick, so the figure is the latency of the steps"
-    echo "that hit a kick and the missed count includes the kicks not hit. zrvfollow also plays the"
+    echo "step from 30 ms before to 250 ms after it). \`zrvfollow --kicks FILE\` and \`zrvfollow --beats"
+    echo "FILE\` (when there is one) are measured the same way, in place of vishost and the plug-in;"
+    echo "all play through the same player. The same is done with one song of the real set"
+    echo "(moo_redfarn, 120 BPM, 80 s; onsets = its true kicks, and for --beats its notated beat"
+    echo "grid), pairing only steps within 70 ms of an onset, so the figure is the latency of the steps"
+    echo "that hit one and the missed count includes the onsets not hit. zrvfollow also plays the"
     echo "whole real set of section 6 as one file (its ${set_songs:-} songs one after another, $set_gap s of"
     echo "silence between them, about ${set_minutes:-} minutes), paired the same way."
-    echo "Goal: median under 40 ms for the plug-in road, 20 ms for zrvfollow."
+    echo "Goal: median under 40 ms for the plug-in road, 20 ms for zrvfollow --kicks; |median| under"
+    echo "5 ms for zrvfollow --beats, which fires each beat at its predicted moment."
     echo "Run on $latency_when; load average (1, 5, 15 min) $latency_load at the start,"
     echo "$(load) at the end (2 cores; other work on the machine adds to the tails)."
     echo
@@ -333,7 +342,8 @@ offline=$(awk -f "$here/pair.awk" "$work/clicks.offline.us" "$work/clicks.beats.
     echo "|---|---|---|---|---|---|---|---|---|"
     for row in "${latency_rows[@]}"; do
         echo "$row" | awk -v songs="${set_songs:-}" '{
-            what = ($1 == "vishost" ? "vishost + plug-in" : $1) ", " ($2 == "clicks" ? "click track" : $2 == "real-set" ? "the whole real set (" songs " songs, within 70 ms)" : $2 " (real, within 70 ms)")
+            truth = ($1 == "beats" && $2 != "clicks") ? "beat grid, " : ""
+            what = ($1 == "vishost" ? "vishost + plug-in" : "zrvfollow --" $1) ", " ($2 == "clicks" ? "click track" : $2 == "real-set" ? "the whole real set (" songs " songs, " truth "within 70 ms)" : $2 " (real, " truth "within 70 ms)")
             printf "| onset heard to port write, %s | %s | %.1f | %.1f | %.1f | %.1f | %.1f | %s | %s |\n", what, $3, $4, $5, $6, $7, $8, $10, $11 }'
     done
     [ -n "$follow" ] || echo "| onset heard to port write, zrvfollow | not measured: no zrvfollow binary (build it, or set ZRV_FOLLOW) | | | | | | | |"
@@ -413,7 +423,7 @@ if [ -n "$follow" ]; then
     paplay "$tracks/mix-120.wav" &
     player=$!
     pids+=("$player")
-    "$follow" --capture >"$work/zrvfollow-capture.out" 2>&1 &
+    "$follow" --beats --capture >"$work/zrvfollow-capture.out" 2>&1 &
     follow_pid=$!
     pids+=("$follow_pid")
     sleep 2
@@ -434,7 +444,7 @@ fi
     echo "(utime + stime, all threads, over wall time) and /proc/PID/status (VmRSS, once a second)."
     echo "The desk uses \`--output none\` (no parallel port here); \`vishost --capture\` listens to the null"
     echo "sink's monitor while \`paplay\` plays mix-120 into it, at the plug-in's default 25 ms refresh."
-    echo "\`zrvfollow --capture\` (when there is one) is sampled the same way on the same sound, posting"
+    echo "\`zrvfollow --beats --capture\` (when there is one) is sampled the same way on the same sound, posting"
     echo "its beats to a desk in audio mode 3."
     echo "Goal: the desk under 1 % of one core while chasing; vishost under 5 %; zrvfollow under 3 %."
     echo "Run on $cost_when; load average (1, 5, 15 min) $cost_load at the start,"
@@ -444,7 +454,7 @@ fi
     echo "|---|---|---|---|"
     rows=("zrvdesk idle:$desk_idle" "zrvdesk chasing at level 9:$desk_chase" "vishost capturing, 25 ms refresh:$host_capture")
     if [ -n "$follow_capture" ]; then
-        rows+=("zrvfollow capturing:$follow_capture")
+        rows+=("zrvfollow --beats capturing:$follow_capture")
     else
         rows+=("zrvfollow capturing (no zrvfollow binary: not measured):- - -")
     fi
