@@ -93,7 +93,7 @@ TEST(SyncCommandLineTest, BadValuesAreOneSentenceEach) {
         {{"--to", "midi:"}, "A JACK port must follow midi:"},
         {{"--to", "midi", "--to", "midi:x"}, "--to midi is given twice"},
         {{"--from", "os2l", "--to", "link", "--to", "link"}, "--to link is given twice"},
-        {{"--to", "link"}, "zrvsync cannot lead the Link session it follows"},
+        {{"--to", "link"}, "--to link cannot lead the Link session it follows"},
     };
     for (const auto& [arguments, start] : cases) {
         const auto result = SyncCommandLine::parse(withProgram(arguments));

@@ -60,8 +60,8 @@ std::string readDestination(const QString& word, SyncOptions& options) {
         if (options.to.link)
             return "--to link is given twice.";
         if (options.source == SyncOptions::Source::Link)
-            return "zrvsync cannot lead the Link session it follows: --to link goes with "
-                   "--from midi or --from os2l.";
+            return "--to link cannot lead the Link session it follows: it goes with --from midi "
+                   "or --from os2l.";
         options.to.link = true;
         return {};
     }
