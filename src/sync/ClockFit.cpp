@@ -33,6 +33,8 @@ void ClockFit::add(MonoTime arrival) {
         nextIndex_ = 0;
     }
     const Point point{nextIndex_++, double((arrival - base_).count())};
+    latestGap_ = points_.empty() ? 0.0 : point.micros - points_.back().micros;
+    rmsBefore_ = points_.size() >= 2 ? rmsMicros_ : 1e9;
     if (points_.size() >= 2) {
         const double off = point.micros - lineAt(point.index);
         const bool far = std::abs(off) > std::max(kFarMicros, 4 * rmsMicros_);
@@ -84,6 +86,25 @@ void ClockFit::refit() {
     for (const Point& p : points_)
         squares += (p.micros - lineAt(p.index)) * (p.micros - lineAt(p.index));
     rmsMicros_ = std::sqrt(squares / n);
+}
+
+std::optional<int> ClockFit::stepsOfLatest() const {
+    // A line of a beat or more whose ticks sit well within a tenth of a period of it.
+    if (!period_ || points_.size() < 24 || rmsBefore_ > 0.1 * *period_)
+        return std::nullopt;
+    const double steps = latestGap_ / *period_;
+    const double whole = std::round(steps);
+    if (whole < 1 || std::abs(steps - whole) > 0.35)
+        return std::nullopt;
+    return int(whole);
+}
+
+void ClockFit::moveLatest(int by) {
+    if (points_.empty() || by == 0)
+        return;
+    points_.back().index += by;
+    nextIndex_ += by;
+    refit();
 }
 
 MonoTime ClockFit::fittedLatest() const {

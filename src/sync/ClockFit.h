@@ -26,6 +26,12 @@ public:
     // Where the line puts the latest tick.
     MonoTime fittedLatest() const;
     std::size_t ticks() const { return points_.size(); }
+    // How many ticks the latest one comes after the one before it, by the line: 1 as a rule,
+    // 2 or more when ticks went missing between them (or it came that late). Empty while the
+    // line is not firm enough to tell.
+    std::optional<int> stepsOfLatest() const;
+    // The latest tick was `by` ticks further on than counted: ticks were lost before it.
+    void moveLatest(int by);
 
 private:
     struct Point {
@@ -41,7 +47,9 @@ private:
     std::optional<double> period_;
     double intercept_ = 0;
     double rmsMicros_ = 0;
-    int run_ = 0; // consecutive far ticks on one side, signed
+    int run_ = 0;            // consecutive far ticks on one side, signed
+    double latestGap_ = 0;   // microseconds from the tick before to the latest
+    double rmsBefore_ = 1e9; // the spread before the latest tick came
 };
 
 } // namespace zrv

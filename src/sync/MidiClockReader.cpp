@@ -14,6 +14,8 @@ constexpr double kMinBpm = 20.0, kMaxBpm = 999.0;
 // Beats run on this far past the latest clock: a sender that vanishes mid-song stops the beats
 // within half a beat, not never.
 constexpr double kClocksPastLatest = 12.0;
+// More clocks missing in a row than this is a pause, not a loss.
+constexpr int kMostLost = 6;
 
 // Data bytes each status byte takes.
 int dataBytes(std::uint8_t status) {
@@ -122,7 +124,26 @@ void MidiClockReader::message(MonoTime arrival) {
 
 void MidiClockReader::clock(MonoTime arrival) {
     lastHeard_ = arrival;
+    const bool starting = startAtNextClock_;
+    if (maybeLost_ > 0 && !starting && fit_.ready()) {
+        // A lost clock leaves a gap and then the clocks go on a period apart; a late one
+        // comes close before the next. Lost ones are counted, or every beat after them
+        // would come that many clocks late.
+        const double since = double((arrival - latestArrival_).count());
+        if (since > 0.6 * fit_.periodMicros()) {
+            fit_.moveLatest(maybeLost_);
+            if (state_.playing) {
+                lastClock_ += maybeLost_;
+                position_ += maybeLost_;
+            }
+        }
+    }
+    maybeLost_ = 0;
+    latestArrival_ = arrival;
     fit_.add(arrival);
+    if (const auto steps = fit_.stepsOfLatest();
+        !starting && steps && *steps > 1 && *steps <= kMostLost + 1)
+        maybeLost_ = *steps - 1;
     if (startAtNextClock_) {
         startAtNextClock_ = false;
         state_.playing = true;

@@ -55,6 +55,10 @@ private:
     std::int64_t position_ = 0;     // the position of the next clock
     bool startAtNextClock_ = false; // Start or Continue came, the next clock plays
     std::int64_t lastClock_ = 0;    // the position of the latest clock
+    // Clocks that seem lost before the latest one (it came that many periods after the one
+    // before); the next clock tells whether they were lost or the latest was only late.
+    int maybeLost_ = 0;
+    MonoTime latestArrival_{};
 
     // Beat notes.
     std::int64_t notes_ = 0;

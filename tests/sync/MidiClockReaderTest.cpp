@@ -202,6 +202,49 @@ TEST(MidiClockReader, JitterOfTheClocksDoesNotReachTheBeats) {
     EXPECT_LT(percentile(beatErrors(played, 10'000, 125), 0.99), 1'000);
 }
 
+// Clocks lost on the way (a JACK cycle missed) are counted from the gap they leave, so the
+// beats stay on the sender's; a clock that only came late, close before the next, is no loss.
+TEST(MidiClockReader, LostClocksAreCountedAndALateOneIsNotALoss) {
+    struct Case {
+        std::string what;
+        std::vector<int> lost; // clock numbers never delivered
+        std::vector<int> late; // clock numbers delivered a period late
+        long long jitter;
+    };
+    const std::vector<Case> cases = {
+        {"one lost", {100}, {}, 0},
+        {"two in a row and one more later", {200, 201, 500}, {}, 0},
+        {"lost under jitter", {100, 340}, {}, 2'000},
+        {"late, not lost", {}, {100, 400}, 0},
+        {"late under jitter", {}, {130}, 2'000},
+    };
+    const double period = 60e6 / 125 / 24;
+    for (const Case& c : cases) {
+        Stream all;
+        all.clocks(10'000, 24 * 32, 125, c.jitter);
+        Stream stream;
+        stream.at(0, {0xFA});
+        for (int i = 0; i < int(all.arrivals.size()); ++i) {
+            if (std::find(c.lost.begin(), c.lost.end(), i) != c.lost.end())
+                continue;
+            const bool late = std::find(c.late.begin(), c.late.end(), i) != c.late.end();
+            stream.at(all.arrivals[std::size_t(i)].micros + (late ? std::llround(period) : 0),
+                      {0xF8});
+        }
+        std::stable_sort(stream.arrivals.begin(), stream.arrivals.end(),
+                         [](const Arrival& a, const Arrival& b) { return a.micros < b.micros; });
+        const auto played = play(stream, 16'000'000);
+        ASSERT_GE(played.beats.size(), 30u) << c.what;
+        // Every beat stays on the sender's grid (none of the mishaps is a beat's own clock),
+        // from the second on: the first comes before there is a line to take jitter out.
+        for (std::size_t i = 1; i < played.beats.size(); ++i) {
+            const auto number = played.beats[i].number;
+            EXPECT_NEAR(double(played.firedAt[i]), 10'000 + double(number) * 480'000, 1'000)
+                << c.what << ", beat " << number;
+        }
+    }
+}
+
 TEST(MidiClockReader, ATempoChangeIsFollowedWithinOneBeat) {
     Stream stream;
     stream.at(0, {0xFA}).clocks(0, 24 * 8, 120);
