@@ -535,6 +535,9 @@ for n in 1 2 3 4 5 6 7; do
     [ -f "$results" ] && awk -v n="$n." '/^## / { on = ($2 == n) } on' "$results" >"$out/$n.md"
     [ -s "$out/$n.md" ] || printf '## %s. Not measured yet\n\nRun \140bench/run.sh %s\140.\n\n' "$n" "$n" >"$out/$n.md"
 done
+# Section 8 (beat clocks) comes from bench/sync.sh and is kept as it stands.
+: >"$out/8.md"
+[ -f "$results" ] && awk '/^## / { on = ($2 == "8.") } on' "$results" >"$out/8.md"
 {
     if [ "$sections" = "1 2 3 4 5 6 7" ] || [ ! -f "$results" ]; then
         echo "# Benchmark results"
@@ -553,7 +556,7 @@ done
             header && /^$/ { print note; header = 0 }
             { print }' "$results"
     fi
-    cat "$out/1.md" "$out/2.md" "$out/3.md" "$out/4.md" "$out/5.md" "$out/6.md" "$out/7.md"
+    cat "$out/1.md" "$out/2.md" "$out/3.md" "$out/4.md" "$out/5.md" "$out/6.md" "$out/7.md" "$out/8.md"
     if [ -f "$here/NOTES.md" ]; then cat "$here/NOTES.md"; fi
 } >"$work/RESULTS.md"
 cp "$work/RESULTS.md" "$results"
