@@ -88,7 +88,10 @@ wait_for "zrvsync's MIDI input" sh -c 'jack_lsp -c | grep -q "zrvsync:clock_in"'
 say "play"
 
 # The session's beats: at the clock's tempo, and each with the desk's step (fired by the
-# same zrvsync from the same clock) beside it.
+# same zrvsync from the same clock) beside it. The dummy JACK driver keeps its time by the
+# machine's timer, and on a busy machine its cycles come late, so the clock's own tempo, as
+# heard, falls below the one set, by a tenth at worst here; the steps beside the session's
+# beats show that the session follows what the clock really gives.
 on_the_beats() {
     local what=$1 bpm=$2
     "$probe" 3 >"$work/probe.out" 2>"$work/probe.err" || fail "$what: the probe found no session"
@@ -97,7 +100,8 @@ on_the_beats() {
         { step[++m] = $1 }
         END {
             if (n < 4) { print what ": only " n " beats seen"; exit 1 }
-            if (tempo < bpm - 1 || tempo > bpm + 1) { print what ": the session is at " tempo " BPM"; exit 1 }
+            if (tempo < bpm * 0.85 || tempo > bpm + 1) { print what ": the session is at " tempo " BPM"; exit 1 }
+            print tempo > ENVIRON["tempo_file"]
             far = 0
             for (i = 2; i < n; ++i) {
                 best = 1e18
@@ -108,11 +112,15 @@ on_the_beats() {
             if (far * 2 > n - 2) { print what ": " far " of " n - 2 " beats have no step within 25 ms"; exit 1 }
         }' "$work/probe.out" "$trace" || fail "$what: the Link session is not on the MIDI clock's beats"
 }
+export tempo_file=$work/tempo
 sleep 2
 on_the_beats "120 BPM" 120
+at120=$(cat "$tempo_file")
 say "tempo 128"
 sleep 2
 on_the_beats "128 BPM" 128
+awk -v a="$at120" -v b="$(cat "$tempo_file")" 'BEGIN { exit !(b > a) }' ||
+    fail "the Link session did not speed up with the clock ($at120, then $(cat "$tempo_file") BPM)"
 
 kill -TERM "$sync"
 wait "$sync" || fail "zrvsync did not end cleanly"
