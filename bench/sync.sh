@@ -21,6 +21,8 @@ fi
 [ "$(readlink /proc/self/ns/net)" != "$(readlink /proc/1/ns/net)" ] ||
     { echo "sync.sh: run the measurements only inside a network namespace of their own" >&2; exit 1; }
 ip link set lo up
+# Marks this namespace as our own for link_probe, where pid 1's cannot be read.
+export ZRV_TEST_NETNS=1
 
 bench_scratch bench-sync
 export XDG_RUNTIME_DIR=$work/run

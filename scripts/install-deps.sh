@@ -30,8 +30,9 @@ test_packages=(
     libgtest-dev libgmock-dev
     pulseaudio pulseaudio-utils dbus-daemon dbus-bin xvfb xauth xdotool socat
     mpv mpv-mpris desktop-file-utils sox
-    # the beat clocks' real peers: a private JACK server, jack_midi_clock, LinkHut; network
-    # namespaces for every Link peer
+    # the beat clocks' real peers: a private JACK server, jack_midi_clock, LinkHut; iproute2
+    # for the network namespaces (unshare -n, lo up) every Link peer and DNS-SD advert of the
+    # tests runs in
     jackd2 jack-midi-clock ableton-link-utils iproute2
     shellcheck clang-format
 )

@@ -78,6 +78,8 @@ TEST(FollowCommandLineTest, FollowsTheBeatUnlessAskedForTheKicks) {
     }
 }
 
+// Only the words are read here: no Link session is joined (follow_clock_test runs one, inside
+// a network namespace of its own).
 TEST(FollowCommandLineTest, PassesTheBeatOnWhereAsked) {
     struct Case {
         std::vector<const char*> arguments;

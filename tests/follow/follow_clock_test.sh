@@ -5,14 +5,9 @@
 # Link finds its peers by multicast on every interface, so all of it runs in a network
 # namespace of the test's own with only loopback up.
 set -euo pipefail
-if [ -z "${ZRV_TEST_NETNS:-}" ]; then
-    if ! unshare -n true 2>/dev/null; then
-        echo "SKIP: cannot make a network namespace here (needs root, as in CI)"
-        exit 77
-    fi
-    exec unshare -n env ZRV_TEST_NETNS=1 "$0" "$@"
-fi
-ip link set lo up
+# shellcheck source=SCRIPTDIR/../support/private_netns.sh
+source "$(dirname "$0")/../support/private_netns.sh"
+run_in_private_netns "$@"
 zrvfollow=$1
 probe=$2
 

@@ -25,15 +25,7 @@ sox "${parts[@]}" "$work/kicks.wav"
 sox "${parts[@]}" "${parts[@]:1}" "$work/kicks16.wav"
 
 trace=$work/trace
-"$zrvdesk" --output "trace:$trace" >"$work/desk.out" 2>"$work/desk.err" &
-pids+=($!)
-desk=$!
-window_id() { xdotool search --onlyvisible --name '^ZRV-1200 Lighting Desk$' 2>/dev/null | head -n 1; }
-has_window() { [ -n "$(window_id)" ]; }
-wait_for "the desk's window" has_window
-wid=$(window_id)
-wait_for "the desk's endpoint" test -S "$XDG_RUNTIME_DIR/zrv/windows/ZRV-1200%20Lighting%20Desk"
-for _ in 1 2 3; do xdotool mousemove --window "$wid" 430 220 click 1; done   # AUDIO + to mode 3
+start_desk_in_mode_3 "$zrvdesk" "$trace"
 sleep 0.3
 before=$(lines "$trace")
 

@@ -2,7 +2,9 @@
 // unless given), sets the session's tempo to BPM if given, then prints each whole beat of the
 // shared timeline for SECONDS seconds as "<beat> <CLOCK_MONOTONIC us> <bpm>".
 // Usage: link_probe SECONDS [BPM [PEERS]]
-// Run only inside a network namespace of the test's own.
+// Link multicasts on every interface: the probe runs only inside a network namespace of the
+// test's own (unshare -n, lo up; tests/support/private_netns.sh) and refuses to run in the
+// machine's own one.
 
 #include <ableton/Link.hpp>
 
@@ -11,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 long long micros(clockid_t clock) {
@@ -21,7 +25,25 @@ long long micros(clockid_t clock) {
 }
 } // namespace
 
+namespace {
+// Whether we may be in the machine's own network namespace: pid 1's, or, where pid 1's cannot
+// be read, any namespace not marked by the test helper that made one (fail closed).
+bool maybeInMachinesNamespace() {
+    char ours[64] = {}, machines[64] = {};
+    const ssize_t a = ::readlink("/proc/self/ns/net", ours, sizeof ours - 1);
+    const ssize_t b = ::readlink("/proc/1/ns/net", machines, sizeof machines - 1);
+    if (a <= 0 || b <= 0)
+        return std::getenv("ZRV_TEST_NETNS") == nullptr;
+    return std::string_view(ours, std::size_t(a)) == std::string_view(machines, std::size_t(b));
+}
+} // namespace
+
 int main(int argc, char* argv[]) {
+    if (maybeInMachinesNamespace()) {
+        std::fprintf(stderr, "link_probe: run me inside a network namespace of my own "
+                             "(unshare -n), not on the machine's interfaces\n");
+        return 2;
+    }
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
     const double bpm = argc > 2 ? std::atof(argv[2]) : 0.0;
     const std::size_t peers = argc > 3 ? std::size_t(std::atoi(argv[3])) : 1;

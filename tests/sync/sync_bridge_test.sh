@@ -5,14 +5,9 @@
 # on every interface, so all of it runs in a network namespace of the test's own with only
 # loopback up.
 set -euo pipefail
-if [ -z "${ZRV_TEST_NETNS:-}" ]; then
-    if ! unshare -n true 2>/dev/null; then
-        echo "SKIP: cannot make a network namespace here (needs root, as in CI)"
-        exit 77
-    fi
-    exec unshare -n env ZRV_TEST_NETNS=1 "$0" "$@"
-fi
-ip link set lo up
+# shellcheck source=SCRIPTDIR/../support/private_netns.sh
+source "$(dirname "$0")/../support/private_netns.sh"
+run_in_private_netns "$@"
 zrvdesk=$1
 zrvsync=$2
 probe=$3
@@ -61,15 +56,7 @@ awk '
 
 # --- MIDI clock in, Link out ---------------------------------------------------------------
 trace=$work/trace
-"$zrvdesk" --output "trace:$trace" >"$work/desk.out" 2>"$work/desk.err" &
-pids+=($!)
-desk=$!
-window_id() { xdotool search --onlyvisible --name '^ZRV-1200 Lighting Desk$' 2>/dev/null | head -n 1; }
-has_window() { [ -n "$(window_id)" ]; }
-wait_for "the desk's window" has_window
-wid=$(window_id)
-wait_for "the desk's endpoint" test -S "$XDG_RUNTIME_DIR/zrv/windows/ZRV-1200%20Lighting%20Desk"
-for _ in 1 2 3; do xdotool mousemove --window "$wid" 430 220 click 1; done   # AUDIO + to mode 3
+start_desk_in_mode_3 "$zrvdesk" "$trace"
 
 mkfifo "$work/transport"
 jack_transport <"$work/transport" >"$work/transport.out" 2>"$work/transport.err" &

@@ -4,13 +4,9 @@
 # step on the same beats. How close they are is measured in bench/, on a quiet machine; here a
 # loaded one must not fail it.
 set -euo pipefail
-if [ -z "${ZRV_TEST_NETNS:-}" ]; then
-    if ! unshare -n true 2>/dev/null; then
-        echo "SKIP: cannot make a network namespace here (needs root, as in CI)"
-        exit 77
-    fi
-    exec unshare -n env ZRV_TEST_NETNS=1 "$0" "$@"
-fi
+# shellcheck source=SCRIPTDIR/../support/private_netns.sh
+source "$(dirname "$0")/../support/private_netns.sh"
+run_in_private_netns "$@"
 zrvdesk=$1
 zrvsync=$2
 probe=$3
@@ -26,7 +22,6 @@ other=$!
 in_other() { nsenter -t "$other" -n "$@"; }
 own_namespace() { [ "$(readlink "/proc/$other/ns/net")" != "$(readlink /proc/$$/ns/net)" ]; }
 wait_for "the second namespace" own_namespace
-ip link set lo up
 ip link add zrv0 type veth peer name zrv1
 ip link set zrv1 netns "$other"
 ip addr add 10.77.0.1/24 dev zrv0

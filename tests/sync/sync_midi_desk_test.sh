@@ -17,15 +17,7 @@ start_private_display
 start_private_jack
 
 trace=$work/trace
-"$zrvdesk" --output "trace:$trace" >"$work/desk.out" 2>"$work/desk.err" &
-pids+=($!)
-desk=$!
-window_id() { xdotool search --onlyvisible --name '^ZRV-1200 Lighting Desk$' 2>/dev/null | head -n 1; }
-has_window() { [ -n "$(window_id)" ]; }
-wait_for "the desk's window" has_window
-wid=$(window_id)
-wait_for "the desk's endpoint" test -S "$XDG_RUNTIME_DIR/zrv/windows/ZRV-1200%20Lighting%20Desk"
-for _ in 1 2 3; do xdotool mousemove --window "$wid" 430 220 click 1; done   # AUDIO + to mode 3
+start_desk_in_mode_3 "$zrvdesk" "$trace"
 sleep 0.3
 
 # The transport: jack_transport as the tempo's master, jack_midi_clock turning it into MIDI.
