@@ -2,7 +2,6 @@
 
 #include "ShortSlice.h"
 
-#include <QMetaObject>
 
 #include <array>
 #include <cassert>
@@ -36,14 +35,18 @@ QtWindowEndpoint::~QtWindowEndpoint() {
     [[maybe_unused]] const ssize_t written = ::write(stop_.get(), &one, sizeof one);
     assert(written == sizeof one);
     drainer_.join();
-    // Messages still queued for this object are dropped with it.
+    // Messages still waiting are dropped with this object.
 }
 
 void QtWindowEndpoint::startDraining() {
     if (!endpoint_.receiving())
         return;
     stop_ = UniqueFd(::eventfd(0, EFD_CLOEXEC));
-    assert(stop_.valid());
+    ready_ = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    assert(stop_.valid() && ready_.valid());
+    readyNotifier_.emplace(ready_.get(), QSocketNotifier::Read, this);
+    QObject::connect(&*readyNotifier_, &QSocketNotifier::activated, this,
+                     [this] { deliverWaiting(); });
     drainer_ = std::thread([this] { drain(); });
 }
 
@@ -62,13 +65,37 @@ void QtWindowEndpoint::drain() {
         }
         if (watched[1].revents != 0)
             return;
-        endpoint_.readPending([this](const WindowMessage& message) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, message] { onMessage_(message.message, message.wParam, message.lParam); },
-                Qt::QueuedConnection);
-        });
+        endpoint_.readPending([this](const WindowMessage& message) { handOver(message); });
     }
+}
+
+void QtWindowEndpoint::handOver(const WindowMessage& message) {
+    {
+        const std::lock_guard lock(waitingMutex_);
+        waiting_.push_back(message);
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(ready_.get(), &one, sizeof one);
+    assert(written == sizeof one);
+}
+
+void QtWindowEndpoint::deliverWaiting() {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(ready_.get(), &count, sizeof count);
+    assert(read == sizeof count || (read < 0 && errno == EAGAIN));
+    // One at a time off the shared queue: a handler that runs a nested event loop then
+    // still sees the rest in order.
+    while (const auto message = takeWaiting())
+        onMessage_(message->message, message->wParam, message->lParam);
+}
+
+std::optional<WindowMessage> QtWindowEndpoint::takeWaiting() {
+    const std::lock_guard lock(waitingMutex_);
+    if (waiting_.empty())
+        return std::nullopt;
+    WindowMessage message = waiting_.front();
+    waiting_.pop_front();
+    return message;
 }
 
 } // namespace zrv

@@ -4,9 +4,13 @@
 #include "WindowEndpoint.h"
 
 #include <QObject>
+#include <QSocketNotifier>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -15,7 +19,8 @@ namespace zrv {
 // A window's endpoint wired into the Qt event loop: every message that arrives is handed
 // to the callback on the thread that owns this object, one call per datagram, in order.
 // A thread of its own takes each message off the socket as it arrives, so none is lost
-// while the owner's thread is busy; the messages wait in that thread's event queue.
+// while the owner's thread is busy; the messages wait in a queue of this object's, and an
+// eventfd watched by the owner's event loop says that some are there.
 class QtWindowEndpoint : public QObject {
     Q_OBJECT
 public:
@@ -33,10 +38,17 @@ public:
 private:
     void startDraining();
     void drain();
+    void handOver(const WindowMessage& message);
+    void deliverWaiting();
+    std::optional<WindowMessage> takeWaiting();
 
     WindowEndpoint endpoint_;
     MessageHandler onMessage_;
-    UniqueFd stop_; // an eventfd: readable once the drainer is to end
+    UniqueFd stop_;  // an eventfd: readable once the drainer is to end
+    UniqueFd ready_; // an eventfd: readable while messages wait
+    std::mutex waitingMutex_;
+    std::deque<WindowMessage> waiting_;
+    std::optional<QSocketNotifier> readyNotifier_;
     // Last, so it has ended before the socket and the rest go.
     std::thread drainer_;
 };
