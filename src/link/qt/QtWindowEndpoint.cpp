@@ -2,7 +2,6 @@
 
 #include "ShortSlice.h"
 
-
 #include <array>
 #include <cassert>
 #include <cerrno>
