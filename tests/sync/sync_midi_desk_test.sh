@@ -43,8 +43,9 @@ sleep 0.5
 gaps() { awk -v from="$1" 'NR > from { if (prev) printf "%d\n", ($1 - prev) / 1000 + 0.5; prev = $1 }' "$trace"; }
 # The gaps of a stretch: none off the beat period by more than 100 ms (a step missed or
 # doubled), and their median near it. The dummy JACK driver keeps its time by the machine's
-# timer, and on a loaded machine its clock runs slow by a few per cent; the clocks' own jitter
-# and how close the steps come to them are measured in bench/.
+# timer: on a loaded machine its clock runs slow by a few per cent, or catches up on missed
+# cycles a little fast (464 ms for 469 seen). Still 120 and 128 BPM stay apart. The clocks'
+# own jitter and how close the steps come to them are measured in bench/.
 steady() {
     local from=$1 period=$2 what=$3
     gaps "$from" | sort -n | awk -v p="$period" -v what="$what" '
@@ -52,7 +53,7 @@ steady() {
         END {
             if (bad) { print what ": steps not " p " ms apart:" bad; exit 1 }
             mid = g[int((n + 1) / 2)]
-            if (mid < p * 0.99 || mid > p * 1.06) { print what ": steps " mid " ms apart (median), not " p; exit 1 }
+            if (mid < p * 0.97 || mid > p * 1.06) { print what ": steps " mid " ms apart (median), not " p; exit 1 }
         }' || fail "$what: the steps are not on the beats"
 }
 median_gap() { gaps "$1" | sort -n | awk '{ g[++n] = $1 } END { print g[int((n + 1) / 2)] }'; }
