@@ -50,8 +50,16 @@ int main(int argc, char* argv[]) {
     ableton::Link link(120.0);
     link.enable(true);
     const auto start = std::chrono::steady_clock::now();
+    // Each change in the peers seen while waiting goes to stderr, for a test that fails.
+    std::size_t seen = 0;
     while (link.numPeers() < peers) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(40))
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (link.numPeers() != seen) {
+            seen = link.numPeers();
+            std::fprintf(stderr, "link_probe: %zu peers after %.1f s\n", seen,
+                         std::chrono::duration<double>(waited).count());
+        }
+        if (waited > std::chrono::seconds(40))
             return 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
