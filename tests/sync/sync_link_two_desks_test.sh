@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Two "PCs": two network namespaces of the test's own joined by a veth pair, a zrvdesk and
-# zrvsync --from link in each, and one Link peer setting the tempo in the first. Both desks
+# Two desks, each stepped by a zrvsync --from link on a "PC" of its own (a network namespace
+# of the test's, on one bridge with a third where a Link peer sets the tempo). Both desks
 # step on the same beats. How close they are is measured in bench/, on a quiet machine; here a
 # loaded one must not fail it.
 set -euo pipefail
@@ -15,29 +15,19 @@ probe=$3
 source "$(dirname "$0")/../support/private_session.sh"
 fail() { echo "FAIL: $*" >&2; for f in "$work"/*.err; do [ -s "$f" ] && sed "s|^|  $(basename "$f"): |" "$f" >&2; done; exit 1; }
 
-# The second PC: a namespace held open by a sleeper, joined to this one by a veth pair.
-unshare -n sleep 600 &
-pids+=($!)
-other=$!
-in_other() { nsenter -t "$other" -n "$@"; }
-own_namespace() { [ "$(readlink "/proc/$other/ns/net")" != "$(readlink /proc/$$/ns/net)" ]; }
-wait_for "the second namespace" own_namespace
-ip link add zrv0 type veth peer name zrv1
-ip link set zrv1 netns "$other"
-ip addr add 10.77.0.1/24 dev zrv0
-ip link set zrv0 up
-in_other ip link set lo up
-in_other ip addr add 10.77.0.2/24 dev zrv1
-in_other ip link set zrv1 up
+# Three PCs on one switch: one for each zrvsync and one for the probe (a Link peer that sets
+# the tempo). The desks need no network and run here.
+start_pc a 1
+start_pc b 2
+start_pc probe 3
 
 # One desk per PC, each with its own display and runtime directory.
-start_desk() { # NAME [COMMAND PREFIX...]
+start_desk() { # NAME
     local name=$1 wid
-    shift
     export XDG_RUNTIME_DIR=$work/run-$name
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     start_virtual_display "$work/xvfb-$name.log"
-    "$@" "$zrvdesk" --output "trace:$work/trace-$name" >"$work/desk-$name.out" 2>"$work/desk-$name.err" &
+    "$zrvdesk" --output "trace:$work/trace-$name" >"$work/desk-$name.out" 2>"$work/desk-$name.err" &
     pids+=($!)
     window_id() { xdotool search --onlyvisible --name '^ZRV-1200 Lighting Desk$' 2>/dev/null | head -n 1; }
     has_window() { [ -n "$(window_id)" ]; }
@@ -45,14 +35,15 @@ start_desk() { # NAME [COMMAND PREFIX...]
     wid=$(window_id)
     wait_for "desk $name's endpoint" test -S "$XDG_RUNTIME_DIR/zrv/windows/ZRV-1200%20Lighting%20Desk"
     for _ in 1 2 3; do xdotool mousemove --window "$wid" 430 220 click 1; done   # AUDIO + to mode 3
-    "$@" "$zrvsync" --from link >"$work/sync-$name.out" 2>"$work/sync-$name.err" &
+    # nsenter itself, not in_pc, so that the pid is the program's and killing it ends it.
+    nsenter -t "${pc_pid[$name]}" -n "$zrvsync" --from link >"$work/sync-$name.out" 2>"$work/sync-$name.err" &
     pids+=($!)
 }
 start_desk a
-start_desk b nsenter -t "$other" -n
+start_desk b
 
-# The tempo is set by a peer on the first PC, once both zrvsyncs are in its session.
-"$probe" 6 126 2 >"$work/probe.out" 2>"$work/probe.err" || fail "the probe did not see both zrvsyncs"
+# The tempo is set by the probe's PC, once both zrvsyncs are in its session.
+in_pc probe "$probe" 6 126 2 >"$work/probe.out" 2>"$work/probe.err" || fail "the probe did not see both zrvsyncs"
 grep -q "Joined a Link session" "$work/sync-b.err" || fail "the second PC did not join"
 
 # Over the last four seconds, every step of desk a has one of desk b near it and the steps
