@@ -3,13 +3,13 @@
 #   bench/sync.sh
 # 1. Ableton Link: the session's beat (seen by a second Link peer, link_probe) to the desk's
 #    port write with zrvsync --from link, idle and with the other core loaded, --ahead 0 and 1;
-# 2. two desks on two "PCs" (network namespaces joined by a veth pair), each with zrvsync:
+# 2. two desks, each with a zrvsync on a "PC" of its own (network namespaces on one bridge):
 #    the distance between their steps;
 # 3. MIDI clock on a private dummy JACK server from midi_clock_sender, steady and with each
 #    clock moved by up to ±2 ms: the sender's true beat to the port write;
 # 4. a MIDI tempo change from 120 to 128 BPM: beats until the steps follow.
-# Every Link peer runs in a network namespace of this script's own (only loopback, and the
-# veth pair between its two namespaces). Prints the figures and writes bench/SYNC-RESULTS.md.
+# Every Link peer runs in a network namespace of this script's own (only loopback, or only a
+# veth on the bridge between its namespaces). Prints the figures and writes bench/SYNC-RESULTS.md.
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/common.sh
 . "$(dirname "$0")/common.sh"
@@ -65,20 +65,13 @@ link_table=$(
 )
 
 # ---- 2. two desks on two PCs ------------------------------------------------------------------
-log "2. two desks in two namespaces"
-unshare -n sleep 900 &
-other=$!
-pids+=("$other")
-other_ns() { [ "$(readlink "/proc/$other/ns/net")" != "$(readlink /proc/self/ns/net)" ]; }
-wait_for "the second namespace" other_ns
-in_other() { nsenter -t "$other" -n "$@"; }
-ip link add zrvb0 type veth peer name zrvb1
-ip link set zrvb1 netns "$other"
-ip addr add 10.78.0.1/24 dev zrvb0
-ip link set zrvb0 up
-in_other ip link set lo up
-in_other ip addr add 10.78.0.2/24 dev zrvb1
-in_other ip link set zrvb1 up
+log "2. two desks, their zrvsyncs on two PCs"
+# Three PCs on one switch, one Link peer each: zrvsync a, zrvsync b and the probe.
+# shellcheck source=SCRIPTDIR/../tests/support/private_netns.sh
+. "$root/tests/support/private_netns.sh"
+start_pc a 1
+start_pc b 2
+start_pc probe 3
 start_desk --output "trace:$work/two-a.trace"
 mode3
 desk_a=$desk_pid
@@ -89,23 +82,23 @@ wid_a=$wid
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     start_virtual_display "$work/xvfb-b.log"
     echo "${pids[-1]}" >"$work/xvfb-b.pid"
-    # nsenter itself, not a function around it, so that the pid is the program's (nsenter
-    # runs it in its own place) and stopping it stops the program.
-    nsenter -t "$other" -n "$bin/zrvdesk" --output "trace:$work/two-b.trace" >"$work/desk-b.out" 2>&1 &
+    "$bin/zrvdesk" --output "trace:$work/two-b.trace" >"$work/desk-b.out" 2>&1 &
     echo $! >"$work/desk-b.pid"
     wait_for "desk b's window" has_window "$desk_title"
     wid=$(window_of "$desk_title")
     wait_for "desk b's endpoint" "$bin/zrvbeat" --count 0
     mode3
-    nsenter -t "$other" -n "$bin/zrvsync" --from link >"$work/sync-b.out" 2>&1 &
+    # nsenter itself, not a function around it, so that the pid is the program's (nsenter
+    # runs it in its own place) and stopping it stops the program.
+    nsenter -t "${pc_pid[b]}" -n "$bin/zrvsync" --from link >"$work/sync-b.out" 2>&1 &
     echo $! >"$work/sync-b.pid"
 )
 pids+=("$(cat "$work/xvfb-b.pid")" "$(cat "$work/desk-b.pid")" "$(cat "$work/sync-b.pid")")
 wid=$wid_a
-"$bin/zrvsync" --from link >"$work/sync-a.out" 2>&1 &
+nsenter -t "${pc_pid[a]}" -n "$bin/zrvsync" --from link >"$work/sync-a.out" 2>&1 &
 sync_a=$!
 pids+=("$sync_a")
-"$bin/link_probe" "$seconds" 126 2 >"$work/probe-two.txt" 2>"$work/probe-two.out" ||
+in_pc probe "$bin/link_probe" "$seconds" 126 2 >"$work/probe-two.txt" 2>"$work/probe-two.out" ||
     fail "the probe did not see both desks' zrvsync"
 desk_pid=$desk_a
 two_row=$(awk -f "$here/pair_steps.awk" <(awk '{ print $1 }' "$work/two-b.trace") "$work/two-a.trace" |
