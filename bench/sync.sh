@@ -176,7 +176,7 @@ end: $load (the machine is shared; "idle" means no load of our own).
 $header
 $link_table
 
-## 2. Two desks on two PCs (network namespaces joined by a veth pair): |step a - step b| (ms)
+## 2. Two desks, their zrvsyncs on two PCs (network namespaces on one bridge): |step a - step b| (ms)
 
 $header
 $two_row
