@@ -33,7 +33,7 @@ struct Settings {
     double maxBpm = 210.0;
     double meanSeconds = 4.0;
     double flux = 1.0, low = 1.0, mid = 0.0; // the onset function's parts
-    double prior = 0.05; // how hard each beat pulls the tempo towards 120 BPM
+    double prior = 0.05;                     // how hard each beat pulls the tempo towards 120 BPM
 };
 
 // The hidden state: a beat interval (in frames) and the place within it.
@@ -77,7 +77,8 @@ public:
             const int base = first_[k];
             const int len = intervals_[k];
             for (int p = 0; p + 1 < len; ++p)
-                next_[static_cast<std::size_t>(base + p + 1)] = alpha_[static_cast<std::size_t>(base + p)];
+                next_[static_cast<std::size_t>(base + p + 1)] =
+                    alpha_[static_cast<std::size_t>(base + p)];
             ending[k] = alpha_[static_cast<std::size_t>(base + len - 1)];
         }
         for (std::size_t b = 0; b < n; ++b) {
@@ -104,7 +105,8 @@ public:
                 best = i;
         }
         alpha_.swap(next_);
-        const int place = static_cast<int>(best) - first_[static_cast<std::size_t>(interval_[best])];
+        const int place =
+            static_cast<int>(best) - first_[static_cast<std::size_t>(interval_[best])];
         const bool beat = place < lastPlace_;
         lastPlace_ = place;
         return beat;
@@ -136,7 +138,8 @@ int main(int argc, char** argv) {
     const std::map<std::string, double*> knobs = {
         {"lambda", &s.lambda}, {"switch", &s.switchCost}, {"spread", &s.spread},
         {"norm", &s.norm},     {"frames", &s.frames},     {"lag", &s.lag},
-        {"start", &s.start},   {"mean", &s.meanSeconds}, {"prior", &s.prior}, {"flux", &s.flux}, {"low", &s.low}, {"mid", &s.mid},
+        {"start", &s.start},   {"mean", &s.meanSeconds},  {"prior", &s.prior},
+        {"flux", &s.flux},     {"low", &s.low},           {"mid", &s.mid},
     };
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -160,7 +163,8 @@ int main(int argc, char** argv) {
     int inFrame = 0;
     std::size_t frame = 0;
     const std::span<const float> all(audio->samples);
-    for (std::size_t at = 0; at + static_cast<std::size_t>(hop) <= all.size(); at += static_cast<std::size_t>(hop)) {
+    for (std::size_t at = 0; at + static_cast<std::size_t>(hop) <= all.size();
+         at += static_cast<std::size_t>(hop)) {
         const auto h = bands.push(all.data() + at, static_cast<std::size_t>(hop));
         frameOnset = std::max(frameOnset, s.flux * h.flux + s.low * h.low + s.mid * h.mid);
         if (++inFrame < perFrame)
@@ -172,7 +176,8 @@ int main(int argc, char** argv) {
             recent.pop_front();
         }
         const double mean = recentSum / static_cast<double>(recent.size());
-        const double onset = mean > 0.0 ? std::clamp(frameOnset / (s.norm * mean), 0.02, 0.98) : 0.02;
+        const double onset =
+            mean > 0.0 ? std::clamp(frameOnset / (s.norm * mean), 0.02, 0.98) : 0.02;
         const double t = static_cast<double>(frame) * frameSeconds - s.lag;
         if (pointer.step(onset) && t >= s.start)
             std::printf("%.4f 1\n", t);
