@@ -35,8 +35,10 @@ steps=$(($(lines "$trace") - before))
 # Locked on the steady kicks, the follower fires the kick it expects next ahead of it, so the
 # beat due just as the track ends may step once more.
 if [ "$steps" -lt 15 ] || [ "$steps" -gt 17 ]; then fail "$steps steps for 16 kicks"; fi
-# One step per kick: the steps are half a second apart.
-tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 440 || gap > 560) bad = bad " " gap } { prev = $1 }
+# One step per kick: the steps are half a second apart. A step missed or doubled is 250 ms
+# off; a single late one under ASan on a busy machine came 62 ms late, and how close the steps
+# come to the kicks is measured in bench/, so the bounds here are wide.
+tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 380 || gap > 620) bad = bad " " gap } { prev = $1 }
     END { if (bad) { print "steps not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven steps"
 
 before=$(lines "$trace")
@@ -45,7 +47,7 @@ sleep 0.3
 steps=$(($(lines "$trace") - before))
 # Locked within five seconds, then a step on every beat to the end.
 if [ "$steps" -lt 22 ] || [ "$steps" -gt 33 ]; then fail "$steps steps on the beat grid of 32 kicks"; fi
-tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 440 || gap > 560) bad = bad " " gap } { prev = $1 }
+tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 380 || gap > 620) bad = bad " " gap } { prev = $1 }
     END { if (bad) { print "beats not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven beats"
 
 # The same with the beats sent 30 ms early: as many, as even.
@@ -54,7 +56,7 @@ before=$(lines "$trace")
 sleep 0.3
 steps=$(($(lines "$trace") - before))
 if [ "$steps" -lt 22 ] || [ "$steps" -gt 33 ]; then fail "$steps steps with --ahead on the beat grid of 32 kicks"; fi
-tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 440 || gap > 560) bad = bad " " gap } { prev = $1 }
+tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 380 || gap > 620) bad = bad " " gap } { prev = $1 }
     END { if (bad) { print "beats not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven beats with --ahead"
 
 kill -TERM "$desk"
