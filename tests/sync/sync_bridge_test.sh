@@ -77,8 +77,9 @@ say "play"
 # The session's beats: at the clock's tempo, and each with the desk's step (fired by the
 # same zrvsync from the same clock) beside it. The dummy JACK driver keeps its time by the
 # machine's timer, and on a busy machine its cycles come late, so the clock's own tempo, as
-# heard, falls below the one set, by a tenth at worst here; the steps beside the session's
-# beats show that the session follows what the clock really gives.
+# heard, falls below the one set, by a tenth at worst here, or, as it catches up on missed
+# cycles, rises above it (2.5 % seen); the steps beside the session's beats show that the
+# session follows what the clock really gives.
 on_the_beats() {
     local what=$1 bpm=$2
     "$probe" 3 >"$work/probe.out" 2>"$work/probe.err" || fail "$what: the probe found no session"
@@ -87,7 +88,7 @@ on_the_beats() {
         { step[++m] = $1 }
         END {
             if (n < 4) { print what ": only " n " beats seen"; exit 1 }
-            if (tempo < bpm * 0.85 || tempo > bpm + 1) { print what ": the session is at " tempo " BPM"; exit 1 }
+            if (tempo < bpm * 0.85 || tempo > bpm * 1.03) { print what ": the session is at " tempo " BPM"; exit 1 }
             print tempo > ENVIRON["tempo_file"]
             far = 0
             for (i = 2; i < n; ++i) {
