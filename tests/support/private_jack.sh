@@ -3,10 +3,23 @@
 # (dummy driver, a name nobody else uses, never started by a client on its own), so a user's
 # JACK or PipeWire is never touched. Its clients find it through JACK_DEFAULT_SERVER. The
 # server is ended with SIGTERM before the rest, so it takes its name out of JACK's shared
-# registry; a killed one leaves it there, and the registry holds only a few. What it says goes
-# to jackd.log, not among the .err files a failing test prints: the dummy driver's xruns are many.
+# registry; a killed one leaves it there, and the registry holds eight. So the name is one of
+# eight of our own, each held by a lock for the test's life: a server that had to be killed
+# is taken over by the next one of its name, where a new name would need a free place. What
+# it says goes to jackd.log, not among the .err files a failing test prints: the dummy
+# driver's xruns are many.
 start_private_jack() {
-    export JACK_DEFAULT_SERVER=zrvtest-$$-$RANDOM
+    local n name=
+    for n in 0 1 2 3 4 5 6 7; do
+        exec {jack_lock}>"${TMPDIR:-/tmp}/zrvtest-jack-$n.lock"
+        if flock -n "$jack_lock"; then
+            name=zrvtest-$n
+            break
+        fi
+        exec {jack_lock}>&-
+    done
+    [ -n "$name" ] || fail "eight tests hold a private JACK server already"
+    export JACK_DEFAULT_SERVER=$name
     export JACK_NO_START_SERVER=1
     jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 \
         >"${work:?}/jackd.out" 2>"$work/jackd.log" &
