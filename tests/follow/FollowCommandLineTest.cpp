@@ -78,8 +78,9 @@ TEST(FollowCommandLineTest, FollowsTheBeatUnlessAskedForTheKicks) {
     }
 }
 
-// Only the words are read here: no Link session is joined (follow_clock_test runs one, inside
-// a network namespace of its own).
+// Only the words are read here: no Link session is joined and nothing multicasts, so no
+// network namespace is needed; follow_clock_test runs a real session inside one of its own
+// (unshare -n, lo up).
 TEST(FollowCommandLineTest, PassesTheBeatOnWhereAsked) {
     struct Case {
         std::vector<const char*> arguments;
