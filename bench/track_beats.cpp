@@ -2,6 +2,7 @@
 // live; prints "seconds beat-in-bar" per beat fired. track_beats WAV NAME=VALUE... tries
 // other settings (lowWeight, midWeight, tightness, scoreWeight, lagSeconds, historySeconds).
 #include "BeatTracker.h"
+#include "Knobs.h"
 #include "MonoWav.h"
 
 #include <cstdio>
@@ -32,16 +33,8 @@ int main(int argc, char** argv) {
         {"phaseMidWeight", &settings.phaseMidWeight},
         {"phaseKickWeight", &settings.phaseKickWeight},
     };
-    for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const auto eq = arg.find('=');
-        const auto knob = knobs.find(arg.substr(0, eq));
-        if (eq == std::string::npos || knob == knobs.end()) {
-            std::fprintf(stderr, "track_beats: unknown setting %s\n", argv[i]);
-            return 2;
-        }
-        *knob->second = std::stod(arg.substr(eq + 1));
-    }
+    if (!zrv::bench::setKnobs("track_beats", std::span<char* const>(argv + 2, argv + argc), knobs))
+        return 2;
     zrv::BeatTracker tracker(audio->sampleRate, settings);
     const std::span<const float> all(audio->samples);
     constexpr std::size_t kBlock = 220; // what the capture hands over live, about 5 ms

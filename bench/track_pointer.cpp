@@ -6,6 +6,7 @@
 // the tempo prefers), norm (the onset that counts as sure, in running means), frames (hops a
 // frame), lag (seconds the onsets lag the sound), start (seconds before beats are fired),
 // prior (how hard each beat pulls the tempo towards 120 BPM).
+#include "Knobs.h"
 #include "MonoWav.h"
 #include "OnsetBands.h"
 
@@ -141,16 +142,9 @@ int main(int argc, char** argv) {
         {"start", &s.start},   {"mean", &s.meanSeconds},  {"prior", &s.prior},
         {"flux", &s.flux},     {"low", &s.low},           {"mid", &s.mid},
     };
-    for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const auto eq = arg.find('=');
-        const auto knob = knobs.find(arg.substr(0, eq));
-        if (eq == std::string::npos || knob == knobs.end()) {
-            std::fprintf(stderr, "track_pointer: unknown setting %s\n", argv[i]);
-            return 2;
-        }
-        *knob->second = std::stod(arg.substr(eq + 1));
-    }
+    if (!zrv::bench::setKnobs("track_pointer", std::span<char* const>(argv + 2, argv + argc),
+                              knobs))
+        return 2;
     const int hop = static_cast<int>(std::lround(0.0058 * audio->sampleRate));
     zrv::OnsetBands bands(audio->sampleRate, hop);
     const int perFrame = std::max(1, static_cast<int>(s.frames));
