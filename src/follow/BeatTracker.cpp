@@ -16,6 +16,7 @@ constexpr int kFireAfterLooks = 2; // the tempo has held this many looks before 
 constexpr double kSteadyOctaves = 0.03;
 constexpr double kMovePhase = 1.3;      // onsets elsewhere this much above the grid's,
 constexpr int kMovePhaseBeats = 4;      // this many beats running, move the grid
+constexpr int kNewGridBeats = 4;        // a grid this new moves at once, to lock sooner
 constexpr std::int64_t kKickLagMs = 13; // the kick follower fires this late, median
 } // namespace
 
@@ -300,7 +301,7 @@ void BeatTracker::predict() {
     movePhaseRun_ = shift != 0.0 ? movePhaseRun_ + 1 : 0;
     if (weakRun_ > 0) {
         bestHop = expected;
-    } else if (movePhaseRun_ >= kMovePhaseBeats) {
+    } else if (movePhaseRun_ >= (count_ < kNewGridBeats ? 1 : kMovePhaseBeats)) {
         bestHop += shift;
         movePhaseRun_ = 0;
     }

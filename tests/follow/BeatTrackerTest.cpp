@@ -98,8 +98,8 @@ TEST_P(BeatGrooveTest, FiresEveryQuarterNoteOnTheBeatOnceLocked) {
     std::vector<float> audio(static_cast<std::size_t>(frameAt(20.0)), 0.0f);
     const auto truth = play(audio, 0.5, 20.0, c.bpm, c.groove);
     const auto fired = track(audio);
-    // Locked within five seconds of the drums' start, and from there on the grid.
-    expectGrid(fired, truth, 5.5, truth.back() + 0.1);
+    // Locked within four seconds of the drums' start, and from there on the grid.
+    expectGrid(fired, truth, 4.5, truth.back() + 0.1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grooves, BeatGrooveTest,
