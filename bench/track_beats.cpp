@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         {"phaseHighWeight", &settings.phaseHighWeight},
         {"phaseMidWeight", &settings.phaseMidWeight},
         {"phaseKickWeight", &settings.phaseKickWeight},
+        {"barChangeWeight", &settings.barChangeWeight},
     };
     if (!zrv::bench::setKnobs("track_beats", std::span<char* const>(argv + 2, argv + argc), knobs))
         return 2;

@@ -27,7 +27,8 @@ BeatTracker::BeatTracker(int sampleRate, const Settings& settings)
       onsets_(sampleRate, static_cast<int>(hopFrames_)),
       tempo_(static_cast<double>(hopFrames_) / sampleRate), hopBuf_(hopFrames_), kicks_(sampleRate),
       historyHops_(static_cast<std::size_t>(settings.historySeconds / settings.hopSeconds)),
-      barAccent_(static_cast<std::size_t>(settings.beatsPerBar), 0.0) {
+      barAccent_(static_cast<std::size_t>(settings.beatsPerBar), 0.0), pitch_(sampleRate),
+      barChange_(static_cast<std::size_t>(settings.beatsPerBar), 0.0) {
     assert(sampleRate > 0 && settings.beatsPerBar > 0);
 }
 
@@ -51,10 +52,9 @@ std::vector<BeatTracker::Beat> BeatTracker::push(std::span<const float> samples)
             nextFrame_ = -1;
             predicted_ = false;
             ++count_;
+            noteHarmonyChange();
             const auto bar = static_cast<std::int64_t>(barAccent_.size());
-            const auto down =
-                std::max_element(barAccent_.begin(), barAccent_.end()) - barAccent_.begin();
-            inBar_ = static_cast<int>(((count_ - down) % bar + bar) % bar) + 1;
+            inBar_ = static_cast<int>(((count_ - downbeat()) % bar + bar) % bar) + 1;
             const bool sounding = static_cast<double>(hops_ - lastSoundHop_) <= periodHops() + 1;
             if (weakRun_ < settings_.breakBeats && sounding && steadyLooks_ >= kFireAfterLooks) {
                 fired.push_back({frames_, inBar_});
@@ -102,6 +102,9 @@ void BeatTracker::forget() {
     count_ = 0;
     inBar_ = 0;
     std::fill(barAccent_.begin(), barAccent_.end(), 0.0);
+    std::fill(barChange_.begin(), barChange_.end(), 0.0);
+    beatPitch_ = {};
+    lastBeatPitch_ = {};
 }
 
 double BeatTracker::scoreAt(double hopsAgo) const {
@@ -110,6 +113,9 @@ double BeatTracker::scoreAt(double hopsAgo) const {
 }
 
 void BeatTracker::hop() {
+    if (const auto p = pitch_.push(hopBuf_))
+        for (std::size_t i = 0; i < p->size(); ++i)
+            beatPitch_[i] += (*p)[i];
     const auto h = onsets_.push(hopBuf_.data(), hopFrames_);
     const std::int64_t cur = hops_++;
     loudestDb_ = std::max(loudestDb_ - kLoudestFallDbPerS * settings_.hopSeconds, h.levelDb);
@@ -252,6 +258,38 @@ void BeatTracker::placeInBar(std::int64_t beatHop) {
     // Loudness against the bar's loudest, so a louder passage does not outweigh the rest.
     const double loudest = *std::max_element(barAccent_.begin(), barAccent_.end());
     accent = kAccentKeep * accent + (loudest > 0.0 ? std::min(2.0, low / loudest) : 1.0);
+}
+
+void BeatTracker::noteHarmonyChange() {
+    // The beat just come closes the span since the one before: how far the harmony moved
+    // from the span before that is the change on that beat. The first two spans are not
+    // whole beats.
+    const auto bar = static_cast<std::int64_t>(barChange_.size());
+    if (count_ >= 3) {
+        auto& change = barChange_[static_cast<std::size_t>((count_ - 1) % bar)];
+        change = kAccentKeep * change + PitchClasses::change(lastBeatPitch_, beatPitch_);
+    }
+    lastBeatPitch_ = beatPitch_;
+    beatPitch_ = {};
+}
+
+int BeatTracker::downbeat() const {
+    // The beat of the bar with the most low-band energy and the most change in the harmony,
+    // each against its own largest.
+    const double accentTop = *std::max_element(barAccent_.begin(), barAccent_.end());
+    const double changeTop = *std::max_element(barChange_.begin(), barChange_.end());
+    int best = 0;
+    double bestValue = -1.0;
+    for (std::size_t i = 0; i < barAccent_.size(); ++i) {
+        const double v =
+            (accentTop > 0.0 ? barAccent_[i] / accentTop : 0.0) +
+            settings_.barChangeWeight * (changeTop > 0.0 ? barChange_[i] / changeTop : 0.0);
+        if (v > bestValue) {
+            bestValue = v;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
 }
 
 void BeatTracker::predict() {

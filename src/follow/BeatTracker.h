@@ -2,6 +2,7 @@
 
 #include "KickFollower.h"
 #include "OnsetBands.h"
+#include "PitchClasses.h"
 #include "TempoInduction.h"
 
 #include <cstdint>
@@ -26,6 +27,8 @@ namespace zrv {
 // gathering off the grid, the grid moves there. Through a break without onsets the grid runs
 // on at its tempo for up to breakBeats beats, then falls silent; a beat with no sound since
 // the one before is not fired, so it falls silent within a beat when the music stops.
+// The bar starts on the beat where, over the last bars, the low band is loudest and the
+// harmony (PitchClasses) changes most.
 class BeatTracker {
 public:
     struct Settings {
@@ -46,6 +49,8 @@ public:
         double forgetSeconds = 1.5;    // silence this long ends the song: all is forgotten
         int breakBeats = 32;           // beats without onsets before the grid is let go
         double weakBeat = 0.35;        // a beat's onsets under this share of the usual are weak
+        double barChangeWeight = 2.0;  // the harmony's change against the low band's loudness
+                                       // in finding the bar's first beat
         int beatsPerBar = 4;
     };
 
@@ -80,6 +85,8 @@ private:
     double support(std::int64_t atHop) const;
     double strongerPhase(double beatHop, double period) const;
     void placeInBar(std::int64_t beatHop);
+    void noteHarmonyChange();
+    int downbeat() const;
 
     const int rate_;
     const Settings settings_;
@@ -117,6 +124,10 @@ private:
     std::int64_t count_ = 0; // beats counted since the grid was found
     int inBar_ = 0;
     std::vector<double> barAccent_;
+    PitchClasses pitch_;
+    PitchClasses::Profile beatPitch_{};     // the pitch classes heard since the last beat
+    PitchClasses::Profile lastBeatPitch_{}; // and in the beat before it
+    std::vector<double> barChange_;         // how much the harmony changes on each beat
 };
 
 } // namespace zrv

@@ -162,21 +162,41 @@ TEST(BeatTrackerTest, BeatsDoNotDependOnHowTheAudioIsCutIntoBlocks) {
     }
 }
 
-TEST(BeatTrackerTest, CountsTheBarFromTheKickOnOne) {
-    std::vector<float> audio(static_cast<std::size_t>(frameAt(16.0)), 0.0f);
-    // A kick on one only, snares on two, three and four.
-    const auto truth = play(audio, 0.5, 16.0, 120.0, Groove{{0}, {2, 4, 6}, true});
-    const auto fired = track(audio);
+// From 8 s on, each beat fired carries its place in bars that start at `barStart` (120 BPM).
+void expectBarFrom(const std::vector<BeatTracker::Beat>& fired, double barStart) {
     int checked = 0;
     for (const auto& b : fired) {
         const double t = static_cast<double>(b.frame) / kRate;
         if (t < 8.0)
             continue;
-        const auto n = std::lround((t - 0.5) / 0.5);
-        EXPECT_EQ(b.inBar, static_cast<int>(n % 4) + 1) << "at " << t << " s";
+        const auto n = std::lround((t - barStart) / 0.5);
+        EXPECT_EQ(b.inBar, static_cast<int>((n % 4 + 4) % 4) + 1) << "at " << t << " s";
         ++checked;
     }
     EXPECT_GT(checked, 10);
+}
+
+TEST(BeatTrackerTest, CountsTheBarFromTheKickOnOne) {
+    std::vector<float> audio(static_cast<std::size_t>(frameAt(16.0)), 0.0f);
+    // A kick on one only, snares on two, three and four.
+    play(audio, 0.5, 16.0, 120.0, Groove{{0}, {2, 4, 6}, true});
+    expectBarFrom(track(audio), 0.5);
+}
+
+TEST(BeatTrackerTest, CountsTheBarFromWhereTheChordsChange) {
+    // Kicks on one and three alike, so only the chords, one a bar, tell one from three:
+    // the same drums with the chords changing on either of them.
+    for (const double barStart : {0.5, 1.5}) {
+        SCOPED_TRACE(barStart);
+        std::vector<float> audio(static_cast<std::size_t>(frameAt(16.0)), 0.0f);
+        play(audio, 0.5, 16.0, 120.0, kOneAndThree);
+        const double aMajor[] = {220.0, 277.2, 329.6};
+        const double dMajor[] = {293.7, 370.0, 440.0};
+        for (int bar = 0; barStart + 2.0 * (bar + 1) <= 16.0; ++bar)
+            test::addChord(audio, barStart + 2.0 * bar, barStart + 2.0 * (bar + 1),
+                           bar % 2 == 0 ? std::span<const double>(aMajor) : dMajor, 0.2, 0.02);
+        expectBarFrom(track(audio), barStart);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace zrv::test {
@@ -92,17 +93,23 @@ inline void addSnare(std::vector<float>& audio, std::int64_t onset, double gain 
     addNoiseHit(audio, onset, 0.05, gain, 190.0);
 }
 
-// A pad: a sustained chord that swells in over half a second and holds, no onsets to speak of.
-inline void addPad(std::vector<float>& audio, double from, double to, double gain = 0.15) {
-    const double chordHz[] = {220.0, 277.2, 329.6};
+// A chord of sine tones that swells in and out over `swellS` and holds between.
+inline void addChord(std::vector<float>& audio, double from, double to,
+                     std::span<const double> chordHz, double gain, double swellS) {
     for (std::int64_t i = frameAt(from); i < frameAt(to) && i < std::ssize(audio); ++i) {
         const double t = static_cast<double>(i - frameAt(from)) / kRate;
-        const double swell = std::min(1.0, t / 0.5) * std::min(1.0, (to - from - t) / 0.5);
+        const double swell = std::min(1.0, t / swellS) * std::min(1.0, (to - from - t) / swellS);
         double y = 0.0;
         for (const double hz : chordHz)
-            y += std::sin(2.0 * std::numbers::pi * hz * t) / 3.0;
+            y += std::sin(2.0 * std::numbers::pi * hz * t) / static_cast<double>(chordHz.size());
         audio[static_cast<std::size_t>(i)] += static_cast<float>(gain * swell * y);
     }
+}
+
+// A pad: a sustained chord that swells in over half a second and holds, no onsets to speak of.
+inline void addPad(std::vector<float>& audio, double from, double to, double gain = 0.15) {
+    const double aMajor[] = {220.0, 277.2, 329.6};
+    addChord(audio, from, to, aMajor, gain, 0.5);
 }
 
 } // namespace zrv::test
