@@ -2,6 +2,7 @@
 
 #include <MonoMix.h>
 
+#include <cstdio>
 #include <memory>
 #include <sndfile.h>
 
@@ -44,6 +45,13 @@ std::optional<MonoWav::Audio> MonoWav::read(const std::string& path) {
     audio.samples.resize(static_cast<std::size_t>(got));
     mixToMono(std::span<const float>(interleaved).first(audio.samples.size() * channels), channels,
               audio.samples);
+    return audio;
+}
+
+std::optional<MonoWav::Audio> MonoWav::readOrSay(const char* tool, const std::string& path) {
+    auto audio = read(path);
+    if (!audio)
+        std::fprintf(stderr, "%s: cannot read %s\n", tool, path.c_str());
     return audio;
 }
 

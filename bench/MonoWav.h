@@ -19,6 +19,8 @@ public:
                              int sampleRate);
     // Mixes any number of channels down to mono, as vishost does for its spectrum.
     static std::optional<Audio> read(const std::string& path);
+    // read() for a command-line tool: says "TOOL: cannot read PATH" when it fails.
+    static std::optional<Audio> readOrSay(const char* tool, const std::string& path);
 };
 
 } // namespace zrv::bench

@@ -10,11 +10,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: detect_beats WAV DESIRED_BPM\n");
         return 2;
     }
-    const auto audio = zrv::bench::MonoWav::read(argv[1]);
-    if (!audio) {
-        std::fprintf(stderr, "detect_beats: cannot read %s\n", argv[1]);
+    const auto audio = zrv::bench::MonoWav::readOrSay("detect_beats", argv[1]);
+    if (!audio)
         return 1;
-    }
     const int desired = std::atoi(argv[2]);
     for (const double t :
          zrv::bench::OfflineDetector::beatTimesS(audio->samples, audio->sampleRate, desired))

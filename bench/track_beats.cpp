@@ -1,6 +1,6 @@
 // track_beats WAV: the beat tracker over a whole file, block by block as it would hear it
 // live; prints "seconds beat-in-bar" per beat fired. track_beats WAV NAME=VALUE... tries
-// other settings (lowWeight, midWeight, tightness, scoreWeight, lagSeconds, historySeconds).
+// other settings (the knobs named below).
 #include "BeatTracker.h"
 #include "Knobs.h"
 #include "MonoWav.h"
@@ -15,11 +15,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: track_beats WAV\n");
         return 2;
     }
-    const auto audio = zrv::bench::MonoWav::read(argv[1]);
-    if (!audio) {
-        std::fprintf(stderr, "track_beats: cannot read %s\n", argv[1]);
+    const auto audio = zrv::bench::MonoWav::readOrSay("track_beats", argv[1]);
+    if (!audio)
         return 1;
-    }
     zrv::BeatTracker::Settings settings;
     const std::map<std::string, double*> knobs = {
         {"lowWeight", &settings.lowWeight},

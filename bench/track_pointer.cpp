@@ -130,11 +130,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: track_pointer WAV [NAME=VALUE...]\n");
         return 2;
     }
-    const auto audio = zrv::bench::MonoWav::read(argv[1]);
-    if (!audio) {
-        std::fprintf(stderr, "track_pointer: cannot read %s\n", argv[1]);
+    const auto audio = zrv::bench::MonoWav::readOrSay("track_pointer", argv[1]);
+    if (!audio)
         return 1;
-    }
     Settings s;
     const std::map<std::string, double*> knobs = {
         {"lambda", &s.lambda}, {"switch", &s.switchCost}, {"spread", &s.spread},
