@@ -44,25 +44,20 @@ PitchClasses::PitchClasses(int sampleRate)
 
 std::optional<PitchClasses::Profile> PitchClasses::push(std::span<const float> samples) {
     std::optional<Profile> due;
-    while (!samples.empty()) {
-        const std::size_t take = std::min(samples.size(), every_ - sinceProfile_);
-        // Slide the window on by what came in.
-        if (take >= recent_.size()) {
-            std::copy(samples.end() - static_cast<std::ptrdiff_t>(recent_.size()), samples.end(),
-                      recent_.begin());
-        } else {
-            std::copy(recent_.begin() + static_cast<std::ptrdiff_t>(take), recent_.end(),
-                      recent_.begin());
-            std::copy_n(samples.begin(), take, recent_.end() - static_cast<std::ptrdiff_t>(take));
-        }
-        samples = samples.subspan(take);
-        sinceProfile_ += take;
-        if (sinceProfile_ < every_)
-            break;
+    for (const float x : samples) {
+        recent_[write_] = x;
+        if (++write_ == recent_.size())
+            write_ = 0;
+        if (++sinceProfile_ < every_)
+            continue;
         sinceProfile_ = 0;
+        // The window, oldest sample first, starts where the next one will be written.
         auto in = fft_.input();
-        for (std::size_t i = 0; i < in.size(); ++i)
-            in[i] = recent_[i] * window_[i];
+        const std::size_t older = recent_.size() - write_;
+        for (std::size_t i = 0; i < older; ++i)
+            in[i] = recent_[write_ + i] * window_[i];
+        for (std::size_t i = older; i < in.size(); ++i)
+            in[i] = recent_[i - older] * window_[i];
         fft_.execute();
         Profile p{};
         const auto out = fft_.output();

@@ -29,7 +29,8 @@ private:
     std::size_t every_;
     FftwRealTransform fft_;
     std::vector<double> window_;
-    std::vector<float> recent_; // the last fft_.size() samples, oldest first
+    std::vector<float> recent_; // the last fft_.size() samples, a ring
+    std::size_t write_ = 0;     // where the next sample goes, the oldest one there
     std::vector<int> classOf_;  // each bin's pitch class, -1 outside the range heard
     std::size_t sinceProfile_ = 0;
 };
