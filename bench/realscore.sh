@@ -2,7 +2,8 @@
 # Scores every beat road on the real-music set and prints the markdown section:
 #   bench/realscore.sh REALSET BIN_DIR WORK_DIR [ZRVFOLLOW]
 # REALSET is what bench/realset.sh wrote; BIN_DIR holds detect_beats and beat_score;
-# ZRVFOLLOW, when given and executable, is scored through `zrvfollow --detect`.
+# ZRVFOLLOW, when given and executable, is scored through `zrvfollow --kicks --detect`: the
+# kick follower (its default is the beat grid, scored against beats by beatscore.sh).
 # ZRV_REALSCORE_ROADS limits the roads (names as in the tables), for quick tuning runs.
 # ZRV_REALSCORE_BRIEF=TITLE prints only the F table under that title (the same songs
 # rendered with another sound font, say).
@@ -50,8 +51,8 @@ while read -r name _ _ _; do
     wav=$set_dir/$name.wav
     truth=$set_dir/$name.kicks
     d=$work/$name
-    if has_road zrvfollow && ! "$follow" --detect "$wav" >"$d.zrvfollow" 2>"$d.zrvfollow.err"; then
-        echo "realscore: zrvfollow --detect failed on $wav: $(cat "$d.zrvfollow.err")" >&2
+    if has_road zrvfollow && ! "$follow" --kicks --detect "$wav" >"$d.zrvfollow" 2>"$d.zrvfollow.err"; then
+        echo "realscore: zrvfollow --kicks --detect failed on $wav: $(cat "$d.zrvfollow.err")" >&2
         exit 1
     fi
     has_road plugin-default && "$bin/detect_beats" "$wav" 60 >"$d.plugin-default"
@@ -125,7 +126,7 @@ echo
 echo "Method: \`bench/realset.sh\` renders $n_tracks General MIDI songs from Debian's game packages"
 echo "(openttd-openmsx, planetblupi-music-midi) with fluidsynth and the FluidR3_GM sound font to"
 echo "44.1 kHz mono WAV (first 80 s, peak -1 dBFS); the truth is every note-on of keys 35/36 on MIDI"
-echo "channel 10 with the tempo map applied. Roads: \`zrvfollow --detect\` (when given); the plug-in"
+echo "channel 10 with the tempo map applied. Roads: \`zrvfollow --kicks --detect\` (when given); the plug-in"
 echo "road through \`detect_beats\` (vishost's spectrum and frame pacing, the plug-in's detector and"
 echo "regulation on the virtual clock) with the panel's start position, desired tempo 60 BPM"
 echo "(\"plugin-default\"), and with the desired tempo set to the spinner value (a multiple of 60) nearest"
