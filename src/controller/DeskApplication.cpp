@@ -21,6 +21,11 @@ DeskApplication::DeskApplication(OutputPort& port, std::uint32_t beatMessage, Re
                     desk_.DefaultHandler(message, wParam, lParam);
                 }) {}
 
+void DeskApplication::QueuedSurfaceLink::send(const DeskCommand& command) {
+    QMetaObject::invokeMethod(
+        &receiver_, [this, command] { control_.run(command); }, Qt::QueuedConnection);
+}
+
 int DeskApplication::run(TForm1& window) {
     window_ = &window;
     // A tool window does not count as the last window for Qt, so quit explicitly.

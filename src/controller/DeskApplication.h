@@ -1,12 +1,16 @@
 #pragma once
 
+#include "ControlSurface.h"
 #include "Desk.h"
+#include "DeskControl.h"
 #include "OutputFactory.h"
 #include "QtMessageLoop.h"
 #include "QtTimerFactory.h"
 #include "QtWindowEndpoint.h"
 #include "ReportSink.h"
 #include "SignalNotifier.h"
+
+#include <QObject>
 
 #include <cstdint>
 #include <string>
@@ -32,6 +36,10 @@ public:
     DeskApplication& operator=(const DeskApplication&) = delete;
 
     Desk& desk() { return desk_; }
+    // The seam every surface plays the desk through. GUI thread only.
+    DeskControl& control() { return control_; }
+    // For surfaces on other threads: commands are carried out on the GUI thread in order.
+    DeskSurfaceLink& surfaceLink() { return surfaceLink_; }
 
     // Shows the window and runs the event loop until the window's orderly close has
     // finished; SIGINT, SIGTERM and SIGHUP start that close too, also one that came
@@ -47,6 +55,18 @@ public:
                                              const ReportSink& report);
 
 private:
+    // Hands each command to the GUI thread's event loop.
+    class QueuedSurfaceLink final : public DeskSurfaceLink {
+    public:
+        explicit QueuedSurfaceLink(DeskControl& control) : control_(control) {}
+        void send(const DeskCommand& command) override;
+        const Panel& panel() const override { return control_.panel(); }
+
+    private:
+        DeskControl& control_;
+        QObject receiver_; // lives on the GUI thread
+    };
+
     void stopOnSignal(int signal);
 
     // First: from the desk's first port write on, a signal ends it through the orderly close.
@@ -55,6 +75,8 @@ private:
     QtTimerFactory timers_;
     QtMessageLoop loop_;
     Desk desk_;
+    DeskControl control_{desk_};
+    QueuedSurfaceLink surfaceLink_{control_};
     // After the desk, so it stops receiving before the desk goes; it removes its socket file.
     QtWindowEndpoint endpoint_;
 };

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     zrv::NullOutput port;
     zrv::DeskApplication application(port, 0);
-    zrv::TForm1 form(application.desk());
+    zrv::TForm1 form(application.control());
     zrv::Desk& desk = application.desk();
     for (int i = 0; i < 5; ++i)
         desk.Button16Click();

@@ -35,7 +35,7 @@ struct ButtonSpec {
     int left, top;
     const char* caption;
     bool bigFont;
-    void (Desk::*click)();
+    bool held; // acts while held down, has no click
 };
 
 struct LampSpec {
@@ -101,33 +101,20 @@ constexpr LabelSpec kLabels[] = {
 
 // In tab order. FLASH (Button25) has no click; it is wired separately.
 constexpr ButtonSpec kButtons[] = {
-    {"Button1", 38, 48, "", false, &Desk::Button1Click},
-    {"Button2", 38, 104, "", false, &Desk::Button2Click},
-    {"Button3", 38, 192, "", false, &Desk::Button3Click},
-    {"Button4", 86, 96, "&1", false, &Desk::Button4Click},
-    {"Button5", 118, 96, "&2", false, &Desk::Button5Click},
-    {"Button6", 150, 96, "&3", false, &Desk::Button6Click},
-    {"Button7", 86, 128, "&4", false, &Desk::Button7Click},
-    {"Button8", 118, 128, "&5", false, &Desk::Button8Click},
-    {"Button9", 150, 128, "&6", false, &Desk::Button9Click},
-    {"Button10", 86, 160, "&7", false, &Desk::Button10Click},
-    {"Button11", 118, 160, "&8", false, &Desk::Button11Click},
-    {"Button12", 150, 160, "&9", false, &Desk::Button12Click},
-    {"Button13", 86, 192, "&0", false, &Desk::Button13Click},
-    {"Button14", 150, 192, "N", false, &Desk::Button14Click},
-    {"Button15", 190, 96, "-", true, &Desk::Button15Click},
-    {"Button16", 222, 96, "+", true, &Desk::Button16Click},
-    {"Button17", 190, 152, "", true, &Desk::Button17Click},
-    {"Button18", 294, 96, "+", true, &Desk::Button18Click},
-    {"Button19", 262, 96, "-", true, &Desk::Button19Click},
-    {"Button20", 262, 152, "", true, &Desk::Button20Click},
-    {"Button21", 366, 96, "+", true, &Desk::Button21Click},
-    {"Button22", 334, 96, "-", true, &Desk::Button22Click},
-    {"Button23", 334, 152, "", true, &Desk::Button23Click},
-    {"Button24", 406, 128, "", true, &Desk::Button24Click},
-    {"Button25", 406, 176, "X", true, nullptr},
-    {"Button28", 420, 210, "+", true, &Desk::Button28Click},
-    {"Button29", 420, 242, "-", true, &Desk::Button29Click},
+    {"Button1", 38, 48, "", false, false},      {"Button2", 38, 104, "", false, false},
+    {"Button3", 38, 192, "", false, false},     {"Button4", 86, 96, "&1", false, false},
+    {"Button5", 118, 96, "&2", false, false},   {"Button6", 150, 96, "&3", false, false},
+    {"Button7", 86, 128, "&4", false, false},   {"Button8", 118, 128, "&5", false, false},
+    {"Button9", 150, 128, "&6", false, false},  {"Button10", 86, 160, "&7", false, false},
+    {"Button11", 118, 160, "&8", false, false}, {"Button12", 150, 160, "&9", false, false},
+    {"Button13", 86, 192, "&0", false, false},  {"Button14", 150, 192, "N", false, false},
+    {"Button15", 190, 96, "-", true, false},    {"Button16", 222, 96, "+", true, false},
+    {"Button17", 190, 152, "", true, false},    {"Button18", 294, 96, "+", true, false},
+    {"Button19", 262, 96, "-", true, false},    {"Button20", 262, 152, "", true, false},
+    {"Button21", 366, 96, "+", true, false},    {"Button22", 334, 96, "-", true, false},
+    {"Button23", 334, 152, "", true, false},    {"Button24", 406, 128, "", true, false},
+    {"Button25", 406, 176, "X", true, true},    {"Button28", 420, 210, "+", true, false},
+    {"Button29", 420, 242, "-", true, false},
 };
 
 constexpr LampSpec kLamps[] = {
@@ -148,11 +135,11 @@ constexpr int kLedLabelHeight = 17;
 
 } // namespace
 
-TForm1::TForm1(Desk& desk, QWidget* parent)
+TForm1::TForm1(DeskControl& control, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      desk_(desk) {
+      control_(control) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kCaption));
     setFixedSize(kClientWidth, kClientHeight);
@@ -165,16 +152,13 @@ TForm1::TForm1(Desk& desk, QWidget* parent)
 
     createControls();
     // The desk has run FormCreate already: show its panel as it is, then every change.
-    desk_.panel().setListener([this](const std::string& name) { mirror(name); });
+    mirroring_ = control_.panel().subscribe([this](const std::string& name) { mirror(name); });
     mirrorAll();
     connectButtons();
     setTabOrder();
 }
 
-// The desk outlives the window; its later changes have no widget to go to.
-TForm1::~TForm1() {
-    desk_.panel().setListener(nullptr);
-}
+TForm1::~TForm1() = default;
 
 void TForm1::createControls() {
     for (const auto& b : kBevels) {
@@ -225,7 +209,7 @@ void TForm1::createControls() {
     for (const auto& b : kButtons) {
         const QString caption = QString::fromLatin1(b.caption);
         QPushButton* button =
-            b.click ? new QPushButton(caption, this) : new HoldButton(caption, this);
+            b.held ? new HoldButton(caption, this) : new QPushButton(caption, this);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setGeometry(b.left, b.top, kButtonSize, kButtonSize);
         button->setFont(panelFont(b.bigFont ? 19 : 11));
@@ -237,15 +221,16 @@ void TForm1::createControls() {
 
 void TForm1::connectButtons() {
     for (const auto& b : kButtons) {
-        QPushButton* button = buttons_.at(b.name);
-        if (b.click) {
-            connect(button, &QPushButton::clicked, this,
-                    [desk = &desk_, click = b.click] { (desk->*click)(); });
-        }
+        if (b.held)
+            continue;
+        const auto click = DeskCommand::clickOf(b.name);
+        assert(click && "a button of the window that the desk does not know");
+        connect(buttons_.at(b.name), &QPushButton::clicked, this,
+                [this, command = *click] { control_.run(command); });
     }
     auto* flash = static_cast<HoldButton*>(buttons_.at("Button25"));
-    flash->setHandlers([desk = &desk_] { desk->Button25MouseDown(); },
-                       [desk = &desk_] { desk->Button25MouseUp(); });
+    flash->setHandlers([this] { control_.run(DeskCommand::flash(true)); },
+                       [this] { control_.run(DeskCommand::flash(false)); });
 }
 
 void TForm1::setTabOrder() {
@@ -259,7 +244,7 @@ void TForm1::setTabOrder() {
 }
 
 void TForm1::mirror(const std::string& component) {
-    const Panel& panel = desk_.panel();
+    const Panel& panel = control_.panel();
     if (auto it = lamps_.find(component); it != lamps_.end()) {
         it->second->setLit(panel.lamp(component)->Lit());
     } else if (auto led = ledLabels_.find(component); led != ledLabels_.end()) {
@@ -289,7 +274,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     closing_ = true;
     bool canClose = false;
-    desk_.FormCloseQuery(canClose);
+    control_.desk().FormCloseQuery(canClose);
     event->setAccepted(canClose);
     if (canClose)
         emit closed();

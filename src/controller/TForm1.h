@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Desk.h"
+#include "DeskControl.h"
 #include "LinkNames.h"
 
 #include <QWidget>
@@ -17,9 +17,10 @@ class LampWidget;
 class LedLabelWidget;
 class SegmentDisplay;
 
-// The front panel of the desk. It lays out the controls, forwards their events to
-// the desk logic and mirrors the desk's lamps and displays; it keeps no state.
-// DeskApplication holds the desk with its timers, outputs and beat endpoint.
+// The front panel of the desk, one surface among several: it lays out the controls, sends
+// their events through the desk's control seam and mirrors the desk's lamps and displays;
+// it keeps no state. DeskApplication holds the desk with its timers, outputs and beat
+// endpoint.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -28,11 +29,11 @@ public:
     static constexpr int kClientHeight = 286;
 
     // The caption is the controller window title, under which the beat endpoint is
-    // found. desk must outlive the window.
-    explicit TForm1(Desk& desk, QWidget* parent = nullptr);
+    // found. control must outlive the window.
+    explicit TForm1(DeskControl& control, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    Desk& desk() { return desk_; }
+    Desk& desk() { return control_.desk(); }
 
 signals:
     // The orderly close has finished and the window is going.
@@ -48,7 +49,8 @@ private:
     void mirror(const std::string& component);
     void mirrorAll();
 
-    Desk& desk_;
+    DeskControl& control_;
+    Panel::Subscription mirroring_;
     std::map<std::string, LampWidget*, std::less<>> lamps_;
     std::map<std::string, LedLabelWidget*, std::less<>> ledLabels_;
     std::map<std::string, SegmentDisplay*, std::less<>> displays_;

@@ -42,6 +42,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     zrv::DeskApplication desk(*outputs.port, beatMessage, report,
                               parsed.options.verbose ? report : zrv::ReportSink{});
-    zrv::TForm1 form(desk.desk());
+    zrv::TForm1 form(desk.control());
     return desk.run(form);
 }

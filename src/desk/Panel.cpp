@@ -1,6 +1,7 @@
 #include "Panel.h"
 
 #include <cassert>
+#include <utility>
 
 namespace zrv {
 
@@ -45,6 +46,51 @@ Panel::Panel()
       IAeverLiquidIndicator3(*this, "IAeverLiquidIndicator3", 1),
       IAeverLiquidIndicator4(*this, "IAeverLiquidIndicator4", 1),
       IAeverLiquidIndicator5(*this, "IAeverLiquidIndicator5", 1) {}
+
+Panel::Subscription& Panel::Subscription::operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+        reset();
+        panel_ = std::exchange(other.panel_, nullptr);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+void Panel::Subscription::reset() {
+    if (panel_)
+        panel_->unsubscribe(id_);
+    panel_ = nullptr;
+}
+
+Panel::Subscription Panel::subscribe(Listener listener) const {
+    const std::uint64_t id = nextId_++;
+    listeners_.push_back({id, std::make_shared<Listener>(std::move(listener))});
+    return Subscription(this, id);
+}
+
+void Panel::unsubscribe(std::uint64_t id) const {
+    std::erase_if(listeners_, [id](const Subscribed& s) { return s.id == id; });
+}
+
+void Panel::changed(const std::string& name) const {
+    // A listener may subscribe or unsubscribe while it hears a change.
+    const auto current = listeners_;
+    for (const auto& s : current)
+        (*s.listener)(name);
+}
+
+std::vector<std::string> Panel::componentNames() const {
+    std::vector<std::string> names;
+    for (const Lamp* l : {&LED1, &LED2, &LED3, &LED4, &LED5, &LED6, &LEDLabel1, &LEDLabel2})
+        names.push_back(l->name());
+    for (const Lamp& l : zrvch)
+        names.push_back(l.name());
+    for (const Display* d :
+         {&IAeverLiquidIndicator1, &IAeverLiquidIndicator2, &IAeverLiquidIndicator3,
+          &IAeverLiquidIndicator4, &IAeverLiquidIndicator5})
+        names.push_back(d->name());
+    return names;
+}
 
 const Lamp* Panel::lamp(std::string_view name) const {
     for (const Lamp* l : {&LED1, &LED2, &LED3, &LED4, &LED5, &LED6, &LEDLabel1, &LEDLabel2})

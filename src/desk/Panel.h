@@ -1,9 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zrv {
 
@@ -51,17 +54,38 @@ private:
     std::string text_ = "00";
 };
 
-// Every lamp and display of the desk, by component name and by role, with one change
-// listener.
+// Every lamp and display of the desk, by component name and by role, with any number of
+// change listeners: every surface that shows the panel (the window, a controller's LEDs, a
+// remote) hears each change. Desk thread only.
 class Panel {
 public:
     using Listener = std::function<void(const std::string& componentName)>;
+
+    // Keeps a listener subscribed for as long as it lives.
+    class Subscription {
+    public:
+        Subscription() = default;
+        Subscription(Subscription&& other) noexcept { *this = std::move(other); }
+        Subscription& operator=(Subscription&& other) noexcept;
+        ~Subscription() { reset(); }
+        void reset();
+
+    private:
+        friend class Panel;
+        Subscription(const Panel* panel, std::uint64_t id) : panel_(panel), id_(id) {}
+        const Panel* panel_ = nullptr;
+        std::uint64_t id_ = 0;
+    };
 
     Panel();
     Panel(const Panel&) = delete;
     Panel& operator=(const Panel&) = delete;
 
-    void setListener(Listener listener) { listener_ = std::move(listener); }
+    // The listener hears every change after it is made, in the order of subscription.
+    [[nodiscard]] Subscription subscribe(Listener listener) const;
+
+    // Every component name, lamps first, in a fixed order.
+    std::vector<std::string> componentNames() const;
 
     // nullptr for a name that is not a lamp (or display) of the panel.
     const Lamp* lamp(std::string_view name) const;
@@ -119,12 +143,16 @@ public:
 private:
     friend class Lamp;
     friend class Display;
-    void changed(const std::string& name) const {
-        if (listener_)
-            listener_(name);
-    }
+    void changed(const std::string& name) const;
+    void unsubscribe(std::uint64_t id) const;
 
-    Listener listener_;
+    struct Subscribed {
+        std::uint64_t id;
+        std::shared_ptr<Listener> listener;
+    };
+    // Subscribing changes no lamp: a const panel can be watched.
+    mutable std::vector<Subscribed> listeners_;
+    mutable std::uint64_t nextId_ = 1;
 };
 
 } // namespace zrv

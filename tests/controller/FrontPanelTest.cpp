@@ -39,7 +39,7 @@ protected:
     }
     RecordingPort port;
     DeskApplication application{port, kBeat};
-    TForm1 form{application.desk()};
+    TForm1 form{application.control()};
 };
 
 struct Geometry {

@@ -97,7 +97,7 @@ TEST_F(PartyStepsTest, FollowedLiterallyTheLightsChaseOnTheBeats) {
         application.reset();
         application =
             std::make_unique<DeskApplication>(port, RegisterWindowMessage(kBeatMessageName));
-        form = std::make_unique<TForm1>(application->desk());
+        form = std::make_unique<TForm1>(application->control());
         ASSERT_EQ(shown("IAeverLiquidIndicator5"), QStringLiteral("0"));
         beats(2);
 

@@ -49,7 +49,7 @@ TEST_F(DeskTest, MonitorLampsShowEveryBitOfTheOutput) {
 TEST_F(DeskTest, IndicateOutputWritesThePortFirstAndRedrawsLitLamps) {
     selectProgram(17); // 60, 60: the same byte twice
     std::vector<std::string> events;
-    desk.panel().setListener([&](const std::string& name) {
+    const auto subscription = desk.panel().subscribe([&](const std::string& name) {
         events.push_back(name + (desk.panel().lamp(name)->Lit() ? "+" : "-"));
     });
     desk.zrvTimerTimer();
@@ -88,7 +88,8 @@ TEST(DisplayTest, TextIsRightAlignedOrCutToItsPlaces) {
 TEST(PanelTest, ComponentsAreFoundByNameAndNotifyOnlyOnChange) {
     Panel panel;
     std::vector<std::string> changed;
-    panel.setListener([&](const std::string& name) { changed.push_back(name); });
+    const auto subscription =
+        panel.subscribe([&](const std::string& name) { changed.push_back(name); });
     ASSERT_EQ(panel.lamp("zrvch8"), &panel.zrvch[7]);
     ASSERT_EQ(panel.lamp("LEDLabel2"), &panel.LEDLabel2);
     ASSERT_EQ(panel.display("IAeverLiquidIndicator5"), &panel.IAeverLiquidIndicator5);
