@@ -13,6 +13,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ public:
     DeskControl& control() { return control_; }
     // For surfaces on other threads: commands are carried out on the GUI thread in order.
     DeskSurfaceLink& surfaceLink() { return surfaceLink_; }
+    // Keeps a control surface (a controller, OSC, a remote) connected until the desk ends;
+    // surfaces go before the desk does. GUI thread only.
+    void addSurface(std::unique_ptr<ControlSurface> surface) {
+        surfaces_.push_back(std::move(surface));
+    }
 
     // Shows the window and runs the event loop until the window's orderly close has
     // finished; SIGINT, SIGTERM and SIGHUP start that close too, also one that came
@@ -77,6 +83,7 @@ private:
     Desk desk_;
     DeskControl control_{desk_};
     QueuedSurfaceLink surfaceLink_{control_};
+    std::vector<std::unique_ptr<ControlSurface>> surfaces_;
     // After the desk, so it stops receiving before the desk goes; it removes its socket file.
     QtWindowEndpoint endpoint_;
 };
