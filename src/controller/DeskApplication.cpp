@@ -15,11 +15,43 @@ namespace zrv {
 DeskApplication::DeskApplication(OutputPort& port, std::uint32_t beatMessage, ReportSink report,
                                  ReportSink scheduling)
     : signals_([this](int signal) { stopOnSignal(signal); }), timers_(std::move(scheduling)),
-      desk_(port, timers_, loop_, beatMessage),
+      report_(report), hold_(port, timers_), desk_(hold_, timers_, loop_, beatMessage),
+      timedBeats_(timers_, hold_, [this] { control_.run(DeskCommand::beat()); }),
       endpoint_(kControllerWindowTitle, std::move(report),
                 [this](std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) {
                     desk_.DefaultHandler(message, wParam, lParam);
-                }) {}
+                }) {
+    endpoint_.setControlHandler([this](const ControlMessage& message) { onControl(message); });
+}
+
+void DeskApplication::onControl(const ControlMessage& message) {
+    if (message.kind == ControlMessage::Kind::TimedBeat) {
+        timedBeats_.beatAt(MonoTime(Micros(message.dueUs)));
+        return;
+    }
+    const auto parsed = DeskCommand::parse(message.text);
+    if (!parsed.command) {
+        refuse("A command from another program was refused: " + parsed.error);
+        return;
+    }
+    control_.run(*parsed.command);
+}
+
+void DeskApplication::refuse(const std::string& sentence) {
+    constexpr Millis kQuiet{10000};
+    const MonoTime now = monotonicNow();
+    if (lastRefusalTold_ && now - *lastRefusalTold_ < kQuiet) {
+        ++refusalsUntold_;
+        return;
+    }
+    std::string told = sentence;
+    if (refusalsUntold_ > 0)
+        told += " (" + std::to_string(refusalsUntold_) + " more were refused before it.)";
+    if (report_)
+        report_(told);
+    lastRefusalTold_ = now;
+    refusalsUntold_ = 0;
+}
 
 void DeskApplication::QueuedSurfaceLink::send(const DeskCommand& command) {
     QMetaObject::invokeMethod(

@@ -4,16 +4,19 @@
 #include "Desk.h"
 #include "DeskControl.h"
 #include "OutputFactory.h"
+#include "OutputHold.h"
 #include "QtMessageLoop.h"
 #include "QtTimerFactory.h"
 #include "QtWindowEndpoint.h"
 #include "ReportSink.h"
 #include "SignalNotifier.h"
+#include "TimedBeats.h"
 
 #include <QObject>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,7 @@ public:
     DeskApplication& operator=(const DeskApplication&) = delete;
 
     Desk& desk() { return desk_; }
+    const TimedBeats& timedBeats() const { return timedBeats_; }
     // The seam every surface plays the desk through. GUI thread only.
     DeskControl& control() { return control_; }
     // For surfaces on other threads: commands are carried out on the GUI thread in order.
@@ -74,15 +78,25 @@ private:
     };
 
     void stopOnSignal(int signal);
+    void onControl(const ControlMessage& message);
+    // A command from another program that the desk cannot take: told once, then counted for
+    // a while, so a flood of them is not a flood of sentences.
+    void refuse(const std::string& sentence);
 
     // First: from the desk's first port write on, a signal ends it through the orderly close.
     SignalNotifier signals_;
     TForm1* window_ = nullptr; // while run() runs
     QtTimerFactory timers_;
     QtMessageLoop loop_;
+    ReportSink report_;
+    // Between the desk and its outputs: a timed beat's step is held back until its moment.
+    OutputHold hold_;
     Desk desk_;
     DeskControl control_{desk_};
     QueuedSurfaceLink surfaceLink_{control_};
+    TimedBeats timedBeats_;
+    std::optional<MonoTime> lastRefusalTold_;
+    std::uint64_t refusalsUntold_ = 0;
     std::vector<std::unique_ptr<ControlSurface>> surfaces_;
     // After the desk, so it stops receiving before the desk goes; it removes its socket file.
     QtWindowEndpoint endpoint_;

@@ -2,6 +2,7 @@
 
 #include "UnixAddress.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -122,13 +123,14 @@ WindowEndpoint::~WindowEndpoint() {
     }
 }
 
-void WindowEndpoint::readPending(const std::function<void(const WindowMessage&)>& onMessage) {
+void WindowEndpoint::readPending(const std::function<void(const WindowMessage&)>& onMessage,
+                                 const std::function<void(const ControlMessage&)>& onControl) {
     if (!socket_) {
         return;
     }
-    // One byte more than a message, so an oversize datagram cannot pass for a message;
+    // One byte more than the largest message, so an oversize datagram cannot pass for one;
     // MSG_TRUNC makes recv report its real length anyway.
-    std::array<std::byte, WindowMessage::kWireSize + 1> buffer{};
+    std::array<std::byte, ControlMessage::kMaxWireSize + 1> buffer{};
     for (;;) {
         const ssize_t length =
             ::recv(socket_.get(), buffer.data(), buffer.size(), MSG_DONTWAIT | MSG_TRUNC);
@@ -138,12 +140,26 @@ void WindowEndpoint::readPending(const std::function<void(const WindowMessage&)>
             }
             return; // EAGAIN: all read
         }
-        if (static_cast<std::size_t>(length) != WindowMessage::kWireSize) {
+        const auto size = std::min(static_cast<std::size_t>(length), buffer.size());
+        const std::span<const std::byte> bytes(buffer.data(), size);
+        if (ControlMessage::isControl(bytes)) {
+            const auto control = static_cast<std::size_t>(length) <= ControlMessage::kMaxWireSize
+                                     ? ControlMessage::fromWire(bytes)
+                                     : std::nullopt;
+            if (control && onControl) {
+                onControl(*control);
+            } else {
+                ++dropped_;
+            }
             continue;
         }
-        if (const auto message = WindowMessage::fromWire(
-                std::span<const std::byte>(buffer.data(), WindowMessage::kWireSize))) {
+        const auto message = static_cast<std::size_t>(length) == WindowMessage::kWireSize
+                                 ? WindowMessage::fromWire(bytes)
+                                 : std::nullopt;
+        if (message) {
             onMessage(*message);
+        } else {
+            ++dropped_;
         }
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ControlMessage.h"
 #include "EndpointLocation.h"
 #include "ReportSink.h"
 #include "UniqueFd.h"
 #include "WindowMessage.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,8 +32,12 @@ public:
     const std::string& path() const { return path_; }
 
     // Reads every datagram waiting now, without blocking, and calls back once for each
-    // 12-byte one in arrival order. Datagrams of any other size are dropped unread.
-    void readPending(const std::function<void(const WindowMessage&)>& onMessage);
+    // 12-byte window message and each well-formed control message, in arrival order.
+    // Anything else is dropped, and counted.
+    void readPending(const std::function<void(const WindowMessage&)>& onMessage,
+                     const std::function<void(const ControlMessage&)>& onControl = {});
+    // Datagrams dropped so far as neither. Reading thread only.
+    std::uint64_t dropped() const { return dropped_; }
 
     // Big enough for a long burst of beats while the desk is busy.
     static constexpr int kReceiveBufferBytes = 256 * 1024;
@@ -44,6 +50,7 @@ private:
     UniqueFd socket_;
     dev_t boundDevice_ = 0;
     ino_t boundInode_ = 0;
+    std::uint64_t dropped_ = 0;
 };
 
 } // namespace zrv

@@ -13,7 +13,7 @@ namespace zrv {
 
 namespace {
 
-ssize_t sendOnce(const Window& window, const WindowMessage::Wire& wire) {
+ssize_t sendOnce(const Window& window, std::span<const std::byte> wire) {
     ssize_t sent;
     do {
         sent = ::send(window.socket(), wire.data(), wire.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -49,12 +49,20 @@ std::optional<Window> FindWindow(std::string_view title, const EndpointLocation&
 
 void PostMessage(const Window& window, std::uint32_t message, std::uint32_t wParam,
                  std::uint32_t lParam) {
-    (void)sendOnce(window, WindowMessage{message, wParam, lParam}.toWire());
+    (void)PostDatagram(window, WindowMessage{message, wParam, lParam}.toWire());
 }
 
 bool PostMessageWaiting(const Window& window, std::uint32_t message, std::uint32_t wParam,
                         std::uint32_t lParam, std::chrono::milliseconds timeout) {
-    const auto wire = WindowMessage{message, wParam, lParam}.toWire();
+    return PostDatagramWaiting(window, WindowMessage{message, wParam, lParam}.toWire(), timeout);
+}
+
+bool PostDatagram(const Window& window, std::span<const std::byte> bytes) {
+    return sendOnce(window, bytes) == static_cast<ssize_t>(bytes.size());
+}
+
+bool PostDatagramWaiting(const Window& window, std::span<const std::byte> wire,
+                         std::chrono::milliseconds timeout) {
     const MonoTime deadline = monotonicNow() + timeout;
     for (;;) {
         if (sendOnce(window, wire) == static_cast<ssize_t>(wire.size())) {

@@ -4,8 +4,10 @@
 #include "Window.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace zrv {
@@ -25,5 +27,11 @@ void PostMessage(const Window& window, std::uint32_t message, std::uint32_t wPar
 // that may wait and must not lose a message in a burst. True when it was sent.
 bool PostMessageWaiting(const Window& window, std::uint32_t message, std::uint32_t wParam,
                         std::uint32_t lParam, std::chrono::milliseconds timeout);
+
+// Any datagram, as PostMessage and PostMessageWaiting send theirs: without waiting (true when
+// the receiver took it), or waiting up to timeout for room.
+bool PostDatagram(const Window& window, std::span<const std::byte> bytes);
+bool PostDatagramWaiting(const Window& window, std::span<const std::byte> bytes,
+                         std::chrono::milliseconds timeout);
 
 } // namespace zrv

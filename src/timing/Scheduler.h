@@ -33,6 +33,12 @@ public:
     virtual MonoTime now() const = 0;
     // The alarm starts unarmed. onWake runs on the thread that owns the logic.
     virtual std::unique_ptr<Alarm> createAlarm(std::function<void()> onWake) = 0;
+    // An alarm kept to the microsecond: onWake may run on a thread of the alarm's own, so it
+    // must touch only what is safe from any thread. It may re-arm its own alarm. Where no
+    // such thread is needed (the virtual clock), an ordinary alarm.
+    virtual std::unique_ptr<Alarm> createPreciseAlarm(std::function<void()> onWake) {
+        return createAlarm(std::move(onWake));
+    }
 };
 
 } // namespace zrv

@@ -64,14 +64,15 @@ void QtWindowEndpoint::drain() {
         }
         if (watched[1].revents != 0)
             return;
-        endpoint_.readPending([this](const WindowMessage& message) { handOver(message); });
+        endpoint_.readPending([this](const WindowMessage& message) { handOver(message); },
+                              [this](const ControlMessage& message) { handOver(message); });
     }
 }
 
-void QtWindowEndpoint::handOver(const WindowMessage& message) {
+void QtWindowEndpoint::handOver(Arrived message) {
     {
         const std::lock_guard lock(waitingMutex_);
-        waiting_.push_back(message);
+        waiting_.push_back(std::move(message));
     }
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(ready_.get(), &one, sizeof one);
@@ -84,15 +85,19 @@ void QtWindowEndpoint::deliverWaiting() {
     assert(read == sizeof count || (read < 0 && errno == EAGAIN));
     // One at a time off the shared queue: a handler that runs a nested event loop then
     // still sees the rest in order.
-    while (const auto message = takeWaiting())
-        onMessage_(message->message, message->wParam, message->lParam);
+    while (auto arrived = takeWaiting()) {
+        if (const auto* message = std::get_if<WindowMessage>(&*arrived))
+            onMessage_(message->message, message->wParam, message->lParam);
+        else if (onControl_)
+            onControl_(std::get<ControlMessage>(*arrived));
+    }
 }
 
-std::optional<WindowMessage> QtWindowEndpoint::takeWaiting() {
+std::optional<QtWindowEndpoint::Arrived> QtWindowEndpoint::takeWaiting() {
     const std::lock_guard lock(waitingMutex_);
     if (waiting_.empty())
         return std::nullopt;
-    WindowMessage message = waiting_.front();
+    Arrived message = std::move(waiting_.front());
     waiting_.pop_front();
     return message;
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <variant>
 
 namespace zrv {
 
@@ -33,21 +34,28 @@ public:
                      MessageHandler onMessage, QObject* parent = nullptr);
     ~QtWindowEndpoint() override;
 
+    // Control messages (commands, timed beats) go here, on the owner's thread, in order with
+    // the window messages; without a handler they are dropped. Owner's thread only.
+    using ControlHandler = std::function<void(const ControlMessage&)>;
+    void setControlHandler(ControlHandler onControl) { onControl_ = std::move(onControl); }
+
     const WindowEndpoint& endpoint() const { return endpoint_; }
 
 private:
     void startDraining();
     void drain();
-    void handOver(const WindowMessage& message);
+    using Arrived = std::variant<WindowMessage, ControlMessage>;
+    void handOver(Arrived message);
     void deliverWaiting();
-    std::optional<WindowMessage> takeWaiting();
+    std::optional<Arrived> takeWaiting();
 
     WindowEndpoint endpoint_;
     MessageHandler onMessage_;
+    ControlHandler onControl_;
     UniqueFd stop_;  // an eventfd: readable once the drainer is to end
     UniqueFd ready_; // an eventfd: readable while messages wait
     std::mutex waitingMutex_;
-    std::deque<WindowMessage> waiting_;
+    std::deque<Arrived> waiting_;
     std::optional<QSocketNotifier> readyNotifier_;
     // Last, so it has ended before the socket and the rest go.
     std::thread drainer_;

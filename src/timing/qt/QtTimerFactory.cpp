@@ -1,5 +1,6 @@
 #include "QtTimerFactory.h"
 
+#include "PreciseAlarm.h"
 #include "QtAlarm.h"
 #include "QtTimer.h"
 #include "ThreadedStepTimer.h"
@@ -25,6 +26,10 @@ std::unique_ptr<Timer> QtTimerFactory::createTimer(TimerKind kind, Millis interv
 
 std::unique_ptr<Alarm> QtTimerFactory::createAlarm(std::function<void()> onWake) {
     return std::make_unique<QtAlarm>(std::move(onWake));
+}
+
+std::unique_ptr<Alarm> QtTimerFactory::createPreciseAlarm(std::function<void()> onWake) {
+    return std::make_unique<PreciseAlarm>(std::move(onWake));
 }
 
 } // namespace zrv

@@ -16,6 +16,7 @@ public:
     std::unique_ptr<Timer> createTimer(TimerKind kind, Millis interval,
                                        std::function<void()> onTimer) override;
     std::unique_ptr<Alarm> createAlarm(std::function<void()> onWake) override;
+    std::unique_ptr<Alarm> createPreciseAlarm(std::function<void()> onWake) override;
     MonoTime now() const override { return monotonicNow(); }
 
 private:

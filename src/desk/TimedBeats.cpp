@@ -1,0 +1,67 @@
+#include "TimedBeats.h"
+
+#include <algorithm>
+
+namespace zrv {
+
+namespace {
+Micros distance(MonoTime a, MonoTime b) {
+    return a > b ? a - b : b - a;
+}
+} // namespace
+
+TimedBeats::TimedBeats(Scheduler& scheduler, OutputHold& hold, std::function<void()> beat)
+    : scheduler_(scheduler), hold_(hold), beat_(std::move(beat)),
+      alarm_(scheduler.createAlarm([this] { wake(); })) {}
+
+bool TimedBeats::known(MonoTime due) const {
+    if (lastHandled_ && distance(*lastHandled_, due) < kSameBeat)
+        return true;
+    return std::any_of(waiting_.begin(), waiting_.end(),
+                       [due](MonoTime w) { return distance(w, due) < kSameBeat; });
+}
+
+void TimedBeats::beatAt(MonoTime due) {
+    if (known(due)) {
+        ++counts_.duplicate;
+        return;
+    }
+    const MonoTime now = scheduler_.now();
+    std::uint64_t* plainNow = nullptr;
+    if (due <= now)
+        plainNow = &counts_.late;
+    else if (due - now > kMaxAhead)
+        plainNow = &counts_.tooFar;
+    else if (waiting_.size() >= kMaxWaiting)
+        plainNow = &counts_.overflow;
+    if (plainNow) {
+        ++*plainNow;
+        if (plainNow == &counts_.late)
+            lastHandled_ = due;
+        beat_();
+        return;
+    }
+    waiting_.insert(std::upper_bound(waiting_.begin(), waiting_.end(), due), due);
+    arm();
+}
+
+void TimedBeats::arm() {
+    if (waiting_.empty())
+        alarm_->cancel();
+    else
+        alarm_->wakeAt(waiting_.front() - kLead);
+}
+
+void TimedBeats::wake() {
+    if (waiting_.empty())
+        return;
+    const MonoTime due = waiting_.front();
+    waiting_.erase(waiting_.begin());
+    lastHandled_ = due;
+    ++(due > scheduler_.now() ? counts_.onTime : counts_.late);
+    hold_.holdUntil(due);
+    beat_();
+    arm();
+}
+
+} // namespace zrv

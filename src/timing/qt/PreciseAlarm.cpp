@@ -1,0 +1,71 @@
+#include "PreciseAlarm.h"
+
+#include "ShortSlice.h"
+
+#include <future>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace zrv {
+
+PreciseAlarm::PreciseAlarm(std::function<void()> onWake) : onWake_(std::move(onWake)) {
+    std::promise<SchedulingGrant> granted;
+    auto grant = granted.get_future();
+    waiter_ = std::thread([this, &granted] {
+        // The default 50 us of timer slack would show in every wake-up.
+        ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        SchedulingGrant g = requestRealtime(::gettid());
+        if (!g.realtime)
+            requestShortSlice();
+        granted.set_value(std::move(g));
+        wait();
+    });
+    scheduling_ = grant.get();
+}
+
+PreciseAlarm::~PreciseAlarm() {
+    {
+        const std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    changed_.notify_one();
+    waiter_.join();
+}
+
+void PreciseAlarm::wakeAt(MonoTime due) {
+    {
+        const std::lock_guard lock(mutex_);
+        due_ = due;
+        ++generation_;
+    }
+    changed_.notify_one();
+}
+
+void PreciseAlarm::cancel() {
+    {
+        const std::lock_guard lock(mutex_);
+        due_.reset();
+        ++generation_;
+    }
+    changed_.notify_one();
+}
+
+void PreciseAlarm::wait() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return quit_ || due_.has_value(); });
+        if (quit_)
+            return;
+        const MonoTime due = *due_;
+        const std::uint64_t generation = generation_;
+        if (changed_.wait_until(lock, due, [&] { return quit_ || generation_ != generation; }))
+            continue; // quit, re-armed or cancelled while waiting
+        due_.reset();
+        // Unlocked, so that onWake may arm this alarm again.
+        lock.unlock();
+        onWake_();
+        lock.lock();
+    }
+}
+
+} // namespace zrv
