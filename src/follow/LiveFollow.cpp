@@ -39,10 +39,10 @@ void LiveFollow::armAhead() {
         return;
     if (early_ && !early_->posted)
         alarm_->cancel();
-    early_ = Early{*next, false};
     // The newest sample is the one heard now.
     const double in = double(*next - follower_->framesPushed()) / follower_->sampleRate();
-    alarm_->wakeAt(now_ + Micros(std::llround(in * 1e6)) - ahead_);
+    early_ = Early{*next, now_ + Micros(std::llround(in * 1e6)) - ahead_, false};
+    alarm_->wakeAt(early_->due - kTimedBeatLead);
 }
 
 void LiveFollow::restartFollower(int sampleRate) {
@@ -55,7 +55,7 @@ void LiveFollow::restartFollower(int sampleRate) {
 void LiveFollow::postEarly() {
     if (!early_ || early_->posted)
         return;
-    sender_.postBeat({});
+    sender_.postBeatAt(early_->due, {});
     early_->posted = true;
 }
 

@@ -28,8 +28,9 @@ public:
     LiveFollow(const AudioFeed& feed, BeatSender& sender, PlayedSamples* played = nullptr,
                Follower::What what = Follower::What::Kicks, ClockSink* passOn = nullptr);
 
-    // Posts each beat the follower knows ahead `ahead` before it is due, on an alarm of
-    // `scheduler` (the lamps' own delay); the follower's firing then posts it no more.
+    // Posts each beat the follower knows ahead with its moment, `ahead` before it is due (the
+    // lamps' own delay), on an alarm of `scheduler` a little before that; the follower's
+    // firing then posts it no more.
     void postAhead(Scheduler& scheduler, Micros ahead);
 
     // Takes in what arrived since the last poll; returns how many beats were posted.
@@ -56,6 +57,7 @@ private:
     MonoTime now_{};
     struct Early {
         std::int64_t frame;
+        MonoTime due; // when the desk is to write its step
         bool posted;
     };
     Micros ahead_{0};

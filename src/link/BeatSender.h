@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MonotonicTime.h"
+
 #include <functional>
 
 namespace zrv {
@@ -12,6 +14,16 @@ public:
     // if it is found, runs whenFound (if given) and then posts it the beat without waiting. Returns
     // whether the desk was found.
     virtual bool postBeat(const std::function<void()>& whenFound) = 0;
+    // The same for a beat that falls at due: the desk writes its step at that moment. A
+    // sender that cannot carry the moment posts the beat at once.
+    virtual bool postBeatAt(MonoTime due, const std::function<void()>& whenFound) {
+        (void)due;
+        return postBeat(whenFound);
+    }
 };
+
+// How long before its moment a source sends a beat it knows the time of: more than the desk
+// needs to work out the step, well under a beat at any tempo.
+inline constexpr Micros kTimedBeatLead{8000};
 
 } // namespace zrv

@@ -17,6 +17,10 @@ bool DeskBeatSender::postBeat(const std::function<void()>& whenFound) {
     return send(whenFound) != Outcome::NoDesk;
 }
 
+bool DeskBeatSender::postBeatAt(MonoTime due, const std::function<void()>& whenFound) {
+    return sendTimed(due, whenFound) != Outcome::NoDesk;
+}
+
 DeskBeatSender::Outcome DeskBeatSender::send(const std::function<void()>& whenFound) {
     return deliver(WindowMessage{beatMessage_, 1, 1}.toWire(), whenFound);
 }

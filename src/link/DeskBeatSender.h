@@ -24,6 +24,7 @@ public:
     explicit DeskBeatSender(std::chrono::milliseconds waitForRoom);
 
     bool postBeat(const std::function<void()>& whenFound) override;
+    bool postBeatAt(MonoTime due, const std::function<void()>& whenFound) override;
 
     // As postBeat, but tells a beat the desk did not take (only when waiting) from no desk.
     Outcome send(const std::function<void()>& whenFound = {});

@@ -19,11 +19,6 @@ namespace zrv {
 
 namespace {
 
-// The desk writes its port this long after a beat reaches it (measured by bench/sync.sh):
-// posted that much early, the step falls on the beat itself, and --ahead is left for the
-// lamps' and interfaces' own delay.
-constexpr Micros kDeskHandling{600};
-
 // The one line of state on a terminal, rewritten in place; nothing when it is no terminal.
 class StatusLine {
 public:
@@ -98,8 +93,10 @@ int runSync(const SyncOptions& options, BeatSender& desk, const ReportSink& repo
 
     bool deskFound = false;
     std::optional<ScheduledBeat> last;
-    BeatScheduler scheduler(loop, options.ahead + kDeskHandling, [&](const ScheduledBeat& beat) {
-        deskFound = desk.postBeat({});
+    // Each beat goes with its moment, a little ahead, and the desk writes the step then;
+    // --ahead is left for the lamps' and interfaces' own delay.
+    BeatScheduler scheduler(loop, options.ahead + kTimedBeatLead, [&](const ScheduledBeat& beat) {
+        deskFound = desk.postBeatAt(beat.time - options.ahead, {});
         last = beat;
     });
     const auto passedOn = openClockOutputs(loop, "zrvsync", options.to, report);

@@ -195,13 +195,18 @@ TEST(LiveFollowTest, AfterAStallOnlyTheNewestSecondIsTakenIn) {
 }
 
 // The beat grid heard in real time on the virtual clock, polled every 5 ms; the moments the
-// beats were posted at.
+// beats are to reach the lights: when posted, or the moment a timed beat carries.
 std::vector<long long> beatGridPosts(const std::vector<float>& audio, std::optional<Micros> ahead,
                                      std::int64_t silenceFrom = -1) {
     struct TimedSender final : BeatSender {
         explicit TimedSender(const VirtualClock& c) : clock(c) {}
         bool postBeat(const std::function<void()>&) override {
             posts.push_back(clock.elapsed().count());
+            return true;
+        }
+        bool postBeatAt(MonoTime due, const std::function<void()>&) override {
+            EXPECT_GE(due - clock.now(), kTimedBeatLead - 5ms) << "sent ahead of its moment";
+            posts.push_back(due.time_since_epoch().count());
             return true;
         }
         const VirtualClock& clock;

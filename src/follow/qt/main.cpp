@@ -53,7 +53,8 @@ int follow(const FollowOptions& options) {
     FilePlayer* const player = audio.source->player();
     LiveFollow live(audio.source->feed(), desk, player ? &player->played() : nullptr,
                     options.follow, passedOn->empty() ? nullptr : passedOn.get());
-    if (options.ahead > Micros::zero())
+    // The grid knows each beat ahead: it goes to the desk with its moment.
+    if (options.follow == Follower::What::Beats)
         live.postAhead(loop, options.ahead);
     StatusLine status(STDERR_FILENO);
     audio.source->start();
