@@ -21,10 +21,18 @@ std::vector<std::pair<std::string, std::string>> deskManualSections() {
          "  is lit while the chase runs backwards.\n"
          "* BLACK OUT puts every light out and holds the chase until it is pressed again.\n"
          "* FLASH (X) strobes every light on and off every 125 ms while any mouse button holds\n"
-         "  it; the keyboard does not press it.\n"
+         "  it; Space and Enter do not press it, the X key holds it (see Hotkeys).\n"
          "* AUDIO + and - choose the audio mode, shown in the AUDIO display; the AUDIO lamp at\n"
          "  the top changes on every beat that arrives, and POWER is always lit.\n"
          "* The OUTPUT MONITOR shows the eight light channels as they are driven.\n"},
+        {"Hotkeys",
+         "On the desk's window, whichever button has the focus (also on its context menu):\n"
+         "* X holds FLASH for as long as the key is down.\n"
+         "* B presses BLACK OUT.\n"
+         "* F follows the beat: no blackout, nothing inverted or reversed, a program running\n"
+         "  and audio mode 3, so that every beat steps the chase.\n"
+         "* N moves on to the next program.\n"
+         "Other programs and scripts play the desk with zrvctl(1).\n"},
         {"Audio modes",
          "Beats come from vishost with the vis_ketra plug-in, from zrvfollow or from zrvbeat.\n"
          "Whatever the mode, a beat changes the AUDIO lamp.\n"

@@ -7,8 +7,10 @@
 #include "PanelFont.h"
 #include "SegmentDisplay.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -156,6 +158,66 @@ TForm1::TForm1(DeskControl& control, QWidget* parent)
     mirrorAll();
     connectButtons();
     setTabOrder();
+    addHotkeys();
+}
+
+void TForm1::addHotkeys() {
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* flash = new QAction(QStringLiteral("Hold X: FLASH"), this);
+    flash->setEnabled(false); // held, not triggered: see keyPressEvent
+    addAction(flash);
+    const struct {
+        const char* text;
+        Qt::Key key;
+        DeskCommand command;
+    } actions[] = {
+        {"BLACK OUT", Qt::Key_B, *DeskCommand::clickOf("blackout")},
+        {"Follow the beat", Qt::Key_F, DeskCommand::follow()},
+        {"Next program", Qt::Key_N, *DeskCommand::clickOf("next")},
+    };
+    for (const auto& a : actions) {
+        auto* action = new QAction(QString::fromLatin1(a.text), this);
+        action->setShortcut(QKeySequence(a.key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this,
+                [this, command = a.command] { control_.run(command); });
+        addAction(action);
+    }
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_X && event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat() && !keyFlash_) {
+            keyFlash_ = true;
+            control_.run(DeskCommand::flash(true));
+        }
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TForm1::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_X && !event->isAutoRepeat()) {
+        releaseKeyFlash();
+        event->accept();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+// A window that loses the keyboard never hears the key's release: the flash must not stay on.
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        releaseKeyFlash();
+    QWidget::changeEvent(event);
+}
+
+void TForm1::releaseKeyFlash() {
+    if (!keyFlash_)
+        return;
+    keyFlash_ = false;
+    control_.run(DeskCommand::flash(false));
 }
 
 TForm1::~TForm1() = default;

@@ -35,17 +35,25 @@ public:
 
     Desk& desk() { return control_.desk(); }
 
+    // The keys a person hits in a hurry (none of them one the panel already answers, Alt +
+    // digit): X is FLASH while held; B, F and N are on the window's context menu.
+
 signals:
     // The orderly close has finished and the window is going.
     void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
     void connectButtons();
     void setTabOrder();
+    void addHotkeys();
+    void releaseKeyFlash();
     void mirror(const std::string& component);
     void mirrorAll();
 
@@ -56,6 +64,7 @@ private:
     std::map<std::string, SegmentDisplay*, std::less<>> displays_;
     std::map<std::string, QPushButton*, std::less<>> buttons_;
     bool closing_ = false;
+    bool keyFlash_ = false; // FLASH held by the X key
 };
 
 } // namespace zrv

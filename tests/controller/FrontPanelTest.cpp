@@ -313,6 +313,43 @@ TEST_F(FrontPanelTest, FlashIsHeldWhileAnyMouseButtonIsDownAndNotByTheKeyboard) 
     EXPECT_FALSE(held());
 }
 
+// Keys for what a person hits in a hurry, whichever button has the focus; X holds FLASH
+// for as long as the key is down, and a window that loses the keyboard lets it go.
+TEST_F(FrontPanelTest, HotkeysPlayTheDeskWhateverHasTheFocus) {
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    find("Button16")->setFocus();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+
+    QTest::keyPress(focused, Qt::Key_X);
+    EXPECT_TRUE(find<LampWidget>("LED6")->Lit());
+    QTest::keyPress(focused, Qt::Key_X, Qt::NoModifier, -1); // held: nothing new
+    QTest::keyRelease(focused, Qt::Key_X);
+    EXPECT_FALSE(find<LampWidget>("LED6")->Lit());
+    QTest::keyClick(focused, Qt::Key_X, Qt::AltModifier); // not ours
+    EXPECT_FALSE(find<LampWidget>("LED6")->Lit());
+
+    QTest::keyClick(form.windowHandle(), Qt::Key_B);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find<LampWidget>("LED5")->Lit(); }));
+    QTest::keyClick(form.windowHandle(), Qt::Key_N);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.desk().state().programNo == 1; }));
+    QTest::keyClick(form.windowHandle(), Qt::Key_F);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !find<LampWidget>("LED5")->Lit(); }));
+    EXPECT_EQ(form.desk().state().audioMode, AudioMode::StepChase);
+
+    QTest::keyPress(focused, Qt::Key_X);
+    EXPECT_TRUE(find<LampWidget>("LED6")->Lit());
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isActiveWindow(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !find<LampWidget>("LED6")->Lit(); }));
+    const auto menu = form.actions();
+    EXPECT_EQ(menu.size(), 4) << "the hotkeys are on the context menu";
+}
+
 TEST_F(FrontPanelTest, AltDigitClicksTheDigitButton) {
     form.show();
     QApplication::setActiveWindow(&form);
