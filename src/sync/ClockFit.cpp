@@ -10,6 +10,8 @@ namespace {
 constexpr double kFarMicros = 1000.0;
 // No ticks for this many periods: the sender paused, and its next tick starts a new line.
 constexpr double kGapPeriods = 8.0;
+// The longest period a MIDI clock has (20 BPM); the pause a line not yet known waits for.
+constexpr double kSlowestPeriodMicros = 60e6 / 20.0 / 24.0;
 // Closer than this to the tick before (a fifth of the fastest clock's period), a tick came in
 // one burst with it: the one before was held up on the way, and its moment is not its own.
 constexpr double kBurstMicros = 500.0;
@@ -25,7 +27,7 @@ void ClockFit::reset() {
 void ClockFit::add(MonoTime arrival) {
     if (!points_.empty()) {
         const double sinceLast = double((arrival - base_).count()) - points_.back().micros;
-        if (period_ && sinceLast > kGapPeriods * *period_) {
+        if (sinceLast > kGapPeriods * period_.value_or(kSlowestPeriodMicros)) {
             const auto keep = period_;
             reset();
             period_ = keep; // a guess for the first tick after the pause

@@ -267,6 +267,30 @@ TEST(MidiClockReader, ClocksInOneBurstThenOnTime) {
     }
 }
 
+// Clocks that come back after a long silence go on counting where they stopped, as a MIDI
+// clock does (the count is of clocks, not of time): no beat twice, none lost, all on the
+// new clocks' grid.
+TEST(MidiClockReader, ClocksBackAfterASilenceCountOnFromWhereTheyStopped) {
+    const double period = 60e6 / 120 / 24;
+    const long long first = 100'000, back = 20'100'000;
+    for (const int before : {1, 24 * 4 + 1}) {
+        Stream stream;
+        stream.at(0, {0xFA}).clocks(first, before, 120).clocks(back, 24 * 4, 120);
+        const auto played = play(stream, back + 3'000'000);
+        const auto last = (before + 24 * 4 - 1) / 24;
+        ASSERT_EQ(played.beats.size(), std::size_t(last + 1)) << before << " clocks before";
+        for (std::size_t i = 0; i < played.beats.size(); ++i) {
+            const auto number = played.beats[i].number;
+            EXPECT_EQ(number, std::int64_t(i)) << before << " clocks before";
+            const double clock = 24.0 * double(number);
+            const double due = clock < before ? double(first) + clock * period
+                                              : double(back) + (clock - before) * period;
+            EXPECT_NEAR(double(played.firedAt[i]), due, 1'000)
+                << before << " clocks before, beat " << number;
+        }
+    }
+}
+
 TEST(MidiClockReader, ATempoChangeIsFollowedWithinOneBeat) {
     Stream stream;
     stream.at(0, {0xFA}).clocks(0, 24 * 8, 120);
