@@ -45,12 +45,20 @@ constexpr int kFrameBytes = DmxPatch::kSlots + 128;
 // The longest the end of the program waits for olad to take the last frame.
 constexpr std::chrono::milliseconds kGoodbyeWait{250};
 
+// Past this many universes a sentence names the first few and counts the rest.
+constexpr std::size_t kUniversesNamed = 5;
+
 std::string universesName(const DmxPatch& patch) {
     const auto& universes = patch.universes();
     std::string name = universes.size() == 1 ? "OLA universe " : "OLA universes ";
-    for (std::size_t k = 0; k < universes.size(); ++k) {
+    const std::size_t named =
+        universes.size() <= kUniversesNamed ? universes.size() : kUniversesNamed - 1;
+    for (std::size_t k = 0; k < named; ++k) {
         name += (k == 0 ? "" : k + 1 == universes.size() ? " and " : ", ");
         name += std::to_string(universes[k]);
+    }
+    if (named < universes.size()) {
+        name += " and " + std::to_string(universes.size() - named) + " more";
     }
     return name;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -19,6 +20,8 @@ namespace {
 
 // A patch is a few dozen lines; anything near this is not one.
 constexpr std::size_t kLargestFile = 1 << 20;
+// The most of one word a sentence quotes: a line of a megabyte is not read back whole.
+constexpr std::size_t kLongestQuote = 40;
 
 enum class Role { Dimmer, Red, Green, Blue, White, Held };
 
@@ -53,7 +56,27 @@ constexpr const char* kRoles = "dimmer, red, green, blue, white, strobe, mode, s
                                "from 0 to 255 that the slot holds always";
 
 std::string quoted(std::string_view word) {
+    if (word.size() > kLongestQuote) {
+        return "\"" + std::string(word.substr(0, kLongestQuote)) + "...\"";
+    }
     return "\"" + std::string(word) + "\"";
+}
+
+// What a path that is not a plain file names.
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a directory";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a pipe";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    return "a special file";
 }
 
 std::vector<std::string_view> wordsOf(std::string_view line) {
@@ -448,9 +471,18 @@ PatchFile::Result PatchFile::read(const std::string& path) {
         return Result{std::nullopt, "Cannot read the patch " + path + " (" + std::strerror(error) +
                                         "); name a readable patch file with --patch."};
     };
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK a pipe nobody writes to holds the open for ever.
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd) {
         return cannot(errno);
+    }
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) {
+        return cannot(errno);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return {std::nullopt, "Bad patch " + path + ": it is " + kindOf(status.st_mode) +
+                                  ", not a plain file; name the patch file itself with --patch."};
     }
     std::string text;
     std::array<char, 8192> chunk;

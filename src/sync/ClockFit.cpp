@@ -10,6 +10,11 @@ namespace {
 constexpr double kFarMicros = 1000.0;
 // No ticks for this many periods: the sender paused, and its next tick starts a new line.
 constexpr double kGapPeriods = 8.0;
+// The longest period a MIDI clock has (20 BPM); the pause a line not yet known waits for.
+constexpr double kSlowestPeriodMicros = 60e6 / 20.0 / 24.0;
+// Closer than this to the tick before (a fifth of the fastest clock's period), a tick came in
+// one burst with it: the one before was held up on the way, and its moment is not its own.
+constexpr double kBurstMicros = 500.0;
 } // namespace
 
 void ClockFit::reset() {
@@ -22,7 +27,7 @@ void ClockFit::reset() {
 void ClockFit::add(MonoTime arrival) {
     if (!points_.empty()) {
         const double sinceLast = double((arrival - base_).count()) - points_.back().micros;
-        if (period_ && sinceLast > kGapPeriods * *period_) {
+        if (sinceLast > kGapPeriods * period_.value_or(kSlowestPeriodMicros)) {
             const auto keep = period_;
             reset();
             period_ = keep; // a guess for the first tick after the pause
@@ -34,8 +39,14 @@ void ClockFit::add(MonoTime arrival) {
     }
     const Point point{nextIndex_++, double((arrival - base_).count())};
     latestGap_ = points_.empty() ? 0.0 : point.micros - points_.back().micros;
+    if (!points_.empty() && latestGap_ < kBurstMicros) {
+        // Its count stays (the indices go on); its moment leaves the line.
+        points_.pop_back();
+        run_ = 0;
+    }
     rmsBefore_ = points_.size() >= 2 ? rmsMicros_ : 1e9;
-    if (points_.size() >= 2) {
+    // Ticks that came in one burst give no line yet to be far from.
+    if (points_.size() >= 2 && period_) {
         const double off = point.micros - lineAt(point.index);
         const bool far = std::abs(off) > std::max(kFarMicros, 4 * rmsMicros_);
         const int side = off > 0 ? 1 : -1;
@@ -47,7 +58,7 @@ void ClockFit::add(MonoTime arrival) {
             run_ = side;
     }
     points_.push_back(point);
-    if (std::abs(run_) >= kRunToRefit) {
+    if (std::abs(run_) >= kRunToRefit && points_.size() >= std::size_t(kRunToRefit)) {
         points_.erase(points_.begin(), points_.end() - kRunToRefit);
         run_ = 0;
     }

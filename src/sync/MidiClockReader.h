@@ -18,6 +18,8 @@ struct BeatNote {
 // MIDI beat clock as it arrives, byte by byte with each byte's time: 24 clocks to the quarter
 // note, Start (the next clock is the downbeat), Continue (the next clock is at the song
 // position), Stop, Song Position Pointer. Clocks without a Start give a tempo but no beats.
+// Clocks that come back after a silence count on from where they stopped: the count is of
+// clocks, not of time, and only Start, Continue or a song position moves it otherwise.
 // With a beat note, that note's note-ons are the beats instead, each at its own moment.
 class MidiClockReader {
 public:

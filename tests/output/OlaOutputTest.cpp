@@ -257,6 +257,28 @@ TEST_F(OlaOutputTest, WithoutOladAtTheStartItSaysSoOnceAndLightsTheUniverseWhenO
     EXPECT_NE(said.front().find(std::to_string(olad.rpcPort())), std::string::npos) << said.front();
 }
 
+// However many universes a patch has, the sentence about them stays a sentence.
+TEST_F(OlaOutputTest, WithoutOladASentenceNamesAFewUniversesAndCountsTheRest) {
+    olad.stop();
+    struct Case {
+        unsigned universes;
+        std::string names;
+    };
+    for (const Case& c : {Case{1, "OLA universe 1 "}, Case{5, "OLA universes 1, 2, 3, 4 and 5 "},
+                          Case{3000, "OLA universes 1, 2, 3, 4 and 2996 more "}}) {
+        DmxPatch patch;
+        for (unsigned universe = 1; universe <= c.universes; ++universe) {
+            patch.setSlot(0, universe, 1, 255, 0);
+        }
+        Reports said;
+        const OlaOutput output(patch, olad.rpcPort(), said.sink());
+        ASSERT_TRUE(said.waitForCount(1));
+        const std::string sentence = said.all().front();
+        EXPECT_NE(sentence.find(c.names), std::string::npos) << sentence;
+        EXPECT_LT(sentence.size(), 300u);
+    }
+}
+
 // What one patch should do, written out by hand: the slots each channel sets and those held.
 struct SlotRule {
     unsigned channel; // 1 to 8; 0: held whatever the channels do

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace zrv {
@@ -70,6 +75,9 @@ TEST(PatchFile, RefusesABadPatchWithOneSentenceNamingItsLine) {
         {"layout mine\n", 1, "a layout line is: layout NAME ROLE"},
         // The layout must come before the fixture that uses it.
         {"fixture 1 mine 1:1\nlayout mine dimmer\n", 1, "unknown layout \"mine\""},
+        // A word of a megabyte is quoted in part.
+        {std::string(1 << 20, 'x') + "\n", 1, "unknown word \"xxxxxxxxxx"},
+        {"slot 1 1:" + std::string(1 << 20, '1') + " 255\n", 1, "the address \"1:1111111111"},
     };
     for (const Case& c : cases) {
         const auto result = PatchFile::parse(c.text, "rig.patch");
@@ -80,6 +88,7 @@ TEST(PatchFile, RefusesABadPatchWithOneSentenceNamingItsLine) {
                         : "Bad patch rig.patch, line " + std::to_string(c.line) + ": ";
         EXPECT_EQ(result.error.rfind(start, 0), 0u) << shown << "\n" << result.error;
         EXPECT_NE(result.error.find(c.says), std::string::npos) << shown << "\n" << result.error;
+        EXPECT_LT(result.error.size(), 400u) << shown;
         expectOneSentence(result.error);
     }
 }
@@ -93,9 +102,29 @@ TEST(PatchFile, AFileThatCannotBeReadIsOneSentence) {
         << result.error;
     expectOneSentence(result.error);
 
-    const auto directory = PatchFile::read(dir.path().string());
-    ASSERT_FALSE(directory.patch);
-    expectOneSentence(directory.error);
+    // What is not a plain file is refused at once, a pipe nobody writes to as well.
+    const std::string fifo = dir.file("fifo.patch");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    struct NotAFile {
+        std::string path, is;
+    };
+    for (const NotAFile& c : {NotAFile{dir.path().string(), "a directory"},
+                              NotAFile{fifo, "a pipe"}, NotAFile{"/dev/null", "a device"}}) {
+        auto reading = std::async(std::launch::async, [&] { return PatchFile::read(c.path); });
+        if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "reading " << c.path << " hangs";
+            // A writer lets the open go on, so the test ends.
+            const int writer = ::open(c.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        const auto refused = reading.get();
+        ASSERT_FALSE(refused.patch) << c.path;
+        EXPECT_NE(refused.error.find(c.path + ": it is " + c.is + ", not a plain file"),
+                  std::string::npos)
+            << refused.error;
+        expectOneSentence(refused.error);
+    }
 
     const std::string big = dir.file("big.patch");
     std::ofstream(big) << std::string(2 << 20, '#');

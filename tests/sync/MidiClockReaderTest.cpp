@@ -245,6 +245,52 @@ TEST(MidiClockReader, LostClocksAreCountedAndALateOneIsNotALoss) {
     }
 }
 
+// Clocks that reach the reader together (a JACK cycle late, a sender's burst) are still
+// clocks: the ones after them find the tempo and the beats stay on the sender's grid.
+TEST(MidiClockReader, ClocksInOneBurstThenOnTime) {
+    const double period = 60e6 / 120 / 24;
+    Stream stream;
+    // Clocks 0 and 1 come late, with clock 2; from clock 3 on each comes on time.
+    stream.at(0, {0xFA}).at(100'000, {0xF8, 0xF8, 0xF8});
+    for (int i = 3; i < 24 * 6; ++i)
+        stream.at(100'000 + std::llround((i - 2) * period), {0xF8});
+    const auto played = play(stream, 4'000'000);
+    ASSERT_TRUE(played.reader.bpm());
+    EXPECT_NEAR(*played.reader.bpm(), 120.0, 0.01);
+    ASSERT_GE(played.beats.size(), 5u);
+    for (std::size_t i = 1; i < played.beats.size(); ++i) {
+        const auto number = played.beats[i].number;
+        EXPECT_EQ(number, std::int64_t(i));
+        EXPECT_NEAR(double(played.firedAt[i]), 100'000 + (24.0 * double(number) - 2) * period,
+                    1'000)
+            << "beat " << number;
+    }
+}
+
+// Clocks that come back after a long silence go on counting where they stopped, as a MIDI
+// clock does (the count is of clocks, not of time): no beat twice, none lost, all on the
+// new clocks' grid.
+TEST(MidiClockReader, ClocksBackAfterASilenceCountOnFromWhereTheyStopped) {
+    const double period = 60e6 / 120 / 24;
+    const long long first = 100'000, back = 20'100'000;
+    for (const int before : {1, 24 * 4 + 1}) {
+        Stream stream;
+        stream.at(0, {0xFA}).clocks(first, before, 120).clocks(back, 24 * 4, 120);
+        const auto played = play(stream, back + 3'000'000);
+        const auto last = (before + 24 * 4 - 1) / 24;
+        ASSERT_EQ(played.beats.size(), std::size_t(last + 1)) << before << " clocks before";
+        for (std::size_t i = 0; i < played.beats.size(); ++i) {
+            const auto number = played.beats[i].number;
+            EXPECT_EQ(number, std::int64_t(i)) << before << " clocks before";
+            const double clock = 24.0 * double(number);
+            const double due = clock < before ? double(first) + clock * period
+                                              : double(back) + (clock - before) * period;
+            EXPECT_NEAR(double(played.firedAt[i]), due, 1'000)
+                << before << " clocks before, beat " << number;
+        }
+    }
+}
+
 TEST(MidiClockReader, ATempoChangeIsFollowedWithinOneBeat) {
     Stream stream;
     stream.at(0, {0xFA}).clocks(0, 24 * 8, 120);
