@@ -2,8 +2,8 @@
 
 #include "ClockSource.h"
 #include "LinkSessionReader.h"
-#include "PollLoop.h"
 
+#include <PollLoop.h>
 #include <ReportSink.h>
 
 #include <functional>

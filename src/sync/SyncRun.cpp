@@ -4,8 +4,8 @@
 #include "LinkClock.h"
 #include "MidiClockSource.h"
 #include "Os2lServer.h"
-#include "PollLoop.h"
 
+#include <PollLoop.h>
 #include <StopSignals.h>
 #include <UniqueFd.h>
 
