@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FftwRealTransform.h"
+#include <FftwRealTransform.h>
 
 #include <array>
 #include <cstdint>

@@ -17,6 +17,11 @@ public:
         const std::int64_t before = micros(CLOCK_MONOTONIC);
         const std::int64_t raw = micros(CLOCK_MONOTONIC_RAW);
         const std::int64_t after = micros(CLOCK_MONOTONIC);
+        return fromReadings(before, raw, after);
+    }
+    // Three readings in microseconds: ours, the raw one, ours again. The raw moment is taken
+    // to lie halfway between ours.
+    static LinkTime fromReadings(std::int64_t before, std::int64_t raw, std::int64_t after) {
         return LinkTime(raw, (before + after) / 2 - raw);
     }
 

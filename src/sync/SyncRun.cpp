@@ -4,14 +4,13 @@
 #include "LinkClock.h"
 #include "MidiClockSource.h"
 #include "Os2lServer.h"
-#include "PollLoop.h"
 
+#include <PollLoop.h>
+#include <StopSignals.h>
 #include <UniqueFd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <memory>
-#include <sys/signalfd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -79,14 +78,10 @@ std::unique_ptr<ClockSource> makeSource(const SyncOptions& options, PollLoop& lo
 } // namespace
 
 int runSync(const SyncOptions& options, BeatSender& desk, const ReportSink& report) {
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&stops, signal);
     // Blocked before any thread starts (JACK's, Link's), so the loop alone takes them; main()
     // has blocked them already, before Qt made its threads.
-    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
-    const UniqueFd signals(::signalfd(-1, &stops, SFD_CLOEXEC));
+    const StopSignals stops;
+    const UniqueFd signals = stops.openDescriptor();
 
     PollLoop loop;
     loop.watch(signals.get(), [&loop] { loop.stop(); });

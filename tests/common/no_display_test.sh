@@ -7,7 +7,8 @@ vishost=$2
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=SCRIPTDIR/../support/shell_assert.sh
+source "$(dirname "$0")/../support/shell_assert.sh"
 
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR=$work

@@ -10,7 +10,8 @@ zrvbeat=$2
 # shellcheck source=SCRIPTDIR/../support/private_session.sh
 source "$(dirname "$0")/../support/private_session.sh"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=SCRIPTDIR/../support/shell_assert.sh
+source "$(dirname "$0")/../support/shell_assert.sh"
 
 start_private_display
 endpoint=$XDG_RUNTIME_DIR/zrv/windows/ZRV-1200%20Lighting%20Desk
@@ -21,7 +22,6 @@ start_desk() { # name, then zrvdesk arguments
     pids+=($!)
     last_pid=$!
 }
-lines() { [ -f "$1" ] && wc -l <"$1" || echo 0; }
 # Conditions for wait_for: evaluated afresh on every poll.
 has_window() { [ -n "$(window_id)" ]; }
 trace_has() { [ "$(lines "$trace")" -ge "$1" ]; }

@@ -9,8 +9,8 @@ zrvfollow=$2
 
 # shellcheck source=SCRIPTDIR/../support/private_session.sh
 source "$(dirname "$0")/../support/private_session.sh"
-fail() { echo "FAIL: $*" >&2; for f in "$work"/*.err; do [ -s "$f" ] && sed "s|^|  $(basename "$f"): |" "$f" >&2; done; exit 1; }
-lines() { [ -f "$1" ] && wc -l <"$1" || echo 0; }
+# shellcheck source=SCRIPTDIR/../support/shell_assert.sh
+source "$(dirname "$0")/../support/shell_assert.sh"
 
 start_private_display
 

@@ -11,7 +11,8 @@ shift
 
 # shellcheck source=SCRIPTDIR/../support/private_session.sh
 source "$(dirname "$0")/../support/private_session.sh"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=SCRIPTDIR/../support/shell_assert.sh
+source "$(dirname "$0")/../support/shell_assert.sh"
 wait_seconds=20
 
 echo "# install into a DESTDIR"
@@ -41,8 +42,7 @@ echo "# the installed desk on a virtual display, in audio mode 3"
 start_private_display
 
 trace=$work/trace
-lines() { [ -f "$trace" ] && wc -l <"$trace" || echo 0; }
-trace_has() { [ "$(lines)" -ge "$1" ]; }
+trace_has() { [ "$(lines "$trace")" -ge "$1" ]; }
 window_id() { xdotool search --onlyvisible --name '^ZRV-1200 Lighting Desk$' 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(window_id)" ]; }
 "$usr/bin/zrvdesk" --output "trace:$trace" >"$work/desk.out" 2>"$work/desk.err" &
@@ -54,12 +54,12 @@ click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 click 160 202                             # N: program 1
 for _ in 1 2 3; do click 430 220; done    # AUDIO + to mode 3
 wait_for "the desk's beat endpoint" "$usr/bin/zrvbeat" --count 0
-before=$(lines)
+before=$(lines "$trace")
 "$usr/bin/zrvbeat" || fail "the installed zrvbeat reached no desk"
 wait_for "a step on zrvbeat's beat" trace_has $((before + 1))
 
 echo "# the installed vishost loads the installed plug-in, and its beats reach the desk"
-before=$(lines)
+before=$(lines "$trace")
 "$usr/bin/vishost" --demo >"$work/host.out" 2>"$work/host.err" &
 host=$!
 pids+=("$host")

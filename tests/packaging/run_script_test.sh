@@ -13,7 +13,8 @@ mkdir "$work/music"
 cd "$work/music"
 unset DISPLAY WAYLAND_DISPLAY
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=SCRIPTDIR/../support/shell_assert.sh
+source "$(dirname "$0")/../support/shell_assert.sh"
 check() { # status, first line of standard error, then the arguments
     local want=$1 line=$2 status=0
     shift 2

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the shell tests that run the real programs: a scratch folder, the children to
 # kill at the end, a runtime directory and X display of the test's own, and waiting.
-# The sourcing script defines fail().
+# fail() is shell_assert.sh's, which the test sources too.
 
 work=$(mktemp -d)
 pids=()

@@ -13,7 +13,8 @@ probe=$3
 
 # shellcheck source=SCRIPTDIR/../support/private_session.sh
 source "$(dirname "$0")/../support/private_session.sh"
-fail() { echo "FAIL: $*" >&2; for f in "$work"/*.err; do [ -s "$f" ] && sed "s|^|  $(basename "$f"): |" "$f" >&2; done; exit 1; }
+# shellcheck source=SCRIPTDIR/../support/shell_assert.sh
+source "$(dirname "$0")/../support/shell_assert.sh"
 
 # Three PCs on one switch: one for each zrvsync and one for the probe (a Link peer that sets
 # the tempo). The desks need no network and run here.

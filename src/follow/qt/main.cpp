@@ -11,12 +11,11 @@
 #include <PollLoop.h>
 #include <ReportSink.h>
 #include <SourceLister.h>
+#include <StopSignals.h>
 #include <UniqueFd.h>
 
 #include <QCoreApplication>
-#include <csignal>
 #include <cstdio>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 using namespace zrv;
@@ -32,14 +31,10 @@ void report(const std::string& sentence) {
 
 // Runs until a signal ends it or our own player has played everything.
 int follow(const FollowOptions& options) {
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&stops, signal);
     // Blocked before any thread starts (the sound's, JACK's, Link's), so the loop alone
     // takes them.
-    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
-    const UniqueFd stopSignals(::signalfd(-1, &stops, SFD_CLOEXEC));
+    const StopSignals stops;
+    const UniqueFd stopSignals = stops.openDescriptor();
     PollLoop loop;
     loop.watch(stopSignals.get(), [&loop] { loop.stop(); });
 

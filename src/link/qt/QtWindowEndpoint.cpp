@@ -1,6 +1,6 @@
 #include "QtWindowEndpoint.h"
 
-#include "ShortSlice.h"
+#include <ShortSlice.h>
 
 #include <array>
 #include <cassert>

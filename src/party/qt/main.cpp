@@ -5,6 +5,7 @@
 
 #include <DeskBeatSender.h>
 #include <ReportSink.h>
+#include <StopSignals.h>
 
 #include <climits>
 #include <csignal>
@@ -48,16 +49,8 @@ int main(int argc, char* argv[]) {
     programs.source.insert(programs.source.end(), options.sourceArguments.begin(),
                            options.sourceArguments.end());
 
-    sigset_t original;
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&stops, signal);
-    sigset_t blocked = stops;
-    sigaddset(&blocked, SIGCHLD);
-    pthread_sigmask(SIG_BLOCK, &blocked, &original);
-
+    const StopSignals stops({SIGCHLD});
     PartyRun party(
         std::move(programs), [] { return DeskBeatSender::deskRunning(); }, report);
-    return party.run(stops, original);
+    return party.run(stops.stops(), stops.maskBefore());
 }

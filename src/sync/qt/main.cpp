@@ -7,9 +7,9 @@
 #include <RealtimeKit.h>
 #include <ReportSink.h>
 #include <ShortSlice.h>
+#include <StopSignals.h>
 
 #include <QCoreApplication>
-#include <csignal>
 #include <unistd.h>
 
 using namespace zrv;
@@ -22,11 +22,7 @@ void report(const std::string& sentence) {
 
 int main(int argc, char* argv[]) {
     // Blocked before Qt or the bus make any thread, so that only the run's loop takes them.
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&stops, signal);
-    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    const StopSignals stops;
 
     SyncOptions options;
     {

@@ -1,6 +1,6 @@
 #include "ThreadedStepTimer.h"
 
-#include "ShortSlice.h"
+#include <ShortSlice.h>
 
 #include <QMetaObject>
 

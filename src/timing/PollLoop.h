@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Scheduler.h>
+#include "Scheduler.h"
 
 #include <functional>
 #include <memory>
