@@ -52,8 +52,15 @@ constexpr std::array<NamedColour, 10> kColours{{
 constexpr const char* kRoles = "dimmer, red, green, blue, white, strobe, mode, speed or a value "
                                "from 0 to 255 that the slot holds always";
 
+// Appended piece by piece: GCC 12 warns of a false overlap (-Wrestrict) in "\"" + string
+// when it inlines it at -O2.
 std::string quoted(std::string_view word) {
-    return "\"" + std::string(word) + "\"";
+    std::string text;
+    text.reserve(word.size() + 2);
+    text += '"';
+    text += word;
+    text += '"';
+    return text;
 }
 
 std::vector<std::string_view> wordsOf(std::string_view line) {
