@@ -130,7 +130,7 @@ ProgramDescription SyncCommandLine::description() {
     };
     d.exitStatuses = {"0  stopped by a signal", "1  the clock could not be set up",
                       "2  a mistake on the command line"};
-    d.seeAlso = "zrvdesk(1), zrvfollow(1), zrvbeat(1), jackd(1)";
+    d.seeAlso = "zrvdesk(1), zrvfollow(1), zrvparty(1), zrvbeat(1), jackd(1)";
     return d;
 }
 
