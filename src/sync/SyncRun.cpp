@@ -6,11 +6,14 @@
 #include "Os2lServer.h"
 #include "PollLoop.h"
 
+#include <DeskPresence.h>
+#include <StatusLine.h>
 #include <UniqueFd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <sys/signalfd.h>
 #include <unistd.h>
 #include <vector>
@@ -24,38 +27,17 @@ namespace {
 // lamps' and interfaces' own delay.
 constexpr Micros kDeskHandling{600};
 
-// The one line of state on a terminal, rewritten in place; nothing when it is no terminal.
-class StatusLine {
-public:
-    explicit StatusLine(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
-    void show(const ClockSource& source, const std::optional<ScheduledBeat>& last, int beatsPerBar,
-              bool deskFound) {
-        if (!terminal_)
-            return;
-        char tempo[32] = "  --- BPM";
-        if (const auto bpm = source.bpm())
-            std::snprintf(tempo, sizeof tempo, "%5.1f BPM", *bpm);
-        char beat[32] = "";
-        if (last && source.state().playing)
-            std::snprintf(beat, sizeof beat, "  beat %d/%d", last->beatInBar + 1, beatsPerBar);
-        char line[160];
-        const int length =
-            std::snprintf(line, sizeof line, "\r%s  %s%s  %s\033[K", source.heard().c_str(), tempo,
-                          beat, deskFound ? "desk" : "no desk");
-        [[maybe_unused]] const auto written =
-            ::write(fd_, line, std::size_t(std::min<int>(length, int(sizeof line) - 1)));
-        shown_ = true;
-    }
-    ~StatusLine() {
-        if (shown_) [[maybe_unused]]
-            const auto written = ::write(fd_, "\n", 1);
-    }
-
-private:
-    const int fd_;
-    const bool terminal_;
-    bool shown_ = false;
-};
+// The status line: what is heard, the tempo, the beat in the bar, and whether a desk takes it.
+std::string statusText(const ClockSource& source, const std::optional<ScheduledBeat>& last,
+                       int beatsPerBar, bool deskFound) {
+    char tempo[32] = "  --- BPM";
+    if (const auto bpm = source.bpm())
+        std::snprintf(tempo, sizeof tempo, "%5.1f BPM", *bpm);
+    std::string text = source.heard() + "  " + tempo;
+    if (last && source.state().playing)
+        text += "  beat " + std::to_string(last->beatInBar + 1) + "/" + std::to_string(beatsPerBar);
+    return text + (deskFound ? "  desk" : "  no desk");
+}
 
 std::unique_ptr<ClockSource> makeSource(const SyncOptions& options, PollLoop& loop,
                                         const ReportSink& report, std::function<void()> changed) {
@@ -83,7 +65,8 @@ std::unique_ptr<ClockSource> makeSource(const SyncOptions& options, PollLoop& lo
 
 } // namespace
 
-int runSync(const SyncOptions& options, BeatSender& desk, const ReportSink& report) {
+int runSync(const SyncOptions& options, BeatSender& desk, const std::function<bool()>& deskRunning,
+            const ReportSink& report) {
     sigset_t stops;
     sigemptyset(&stops);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
@@ -96,10 +79,9 @@ int runSync(const SyncOptions& options, BeatSender& desk, const ReportSink& repo
     PollLoop loop;
     loop.watch(signals.get(), [&loop] { loop.stop(); });
 
-    bool deskFound = false;
     std::optional<ScheduledBeat> last;
     BeatScheduler scheduler(loop, options.ahead + kDeskHandling, [&](const ScheduledBeat& beat) {
-        deskFound = desk.postBeat({});
+        desk.postBeat({});
         last = beat;
     });
     const auto passedOn = openClockOutputs(loop, "zrvsync", options.to, report);
@@ -116,9 +98,11 @@ int runSync(const SyncOptions& options, BeatSender& desk, const ReportSink& repo
         return 1;
     passOn();
 
+    // After the source, so that a source that cannot be had is the only sentence.
+    const DeskPresence presence(loop, deskRunning, report);
     StatusLine status(STDERR_FILENO);
     const auto refresh = loop.createTimer(TimerKind::Window, Millis(250), [&] {
-        status.show(*source, last, source->state().beatsPerBar, deskFound);
+        status.show(statusText(*source, last, source->state().beatsPerBar, presence.found()));
     });
     refresh->setEnabled(true);
     loop.run();
