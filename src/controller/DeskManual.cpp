@@ -26,7 +26,8 @@ std::vector<std::pair<std::string, std::string>> deskManualSections() {
          "  the top changes on every beat that arrives, and POWER is always lit.\n"
          "* The OUTPUT MONITOR shows the eight light channels as they are driven.\n"},
         {"Audio modes",
-         "Beats come from vishost with the vis_ketra plug-in, from zrvfollow or from zrvbeat.\n"
+         "Beats come from vishost with the vis_ketra plug-in, from zrvfollow, from zrvsync or\n"
+         "from zrvbeat.\n"
          "Whatever the mode, a beat changes the AUDIO lamp.\n"
          "* 0: nothing else.\n"
          "* 1: a beat inverts the pattern (the MAN INVERS lamp changes).\n"
