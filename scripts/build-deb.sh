@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds zrv1200_<version>_<arch>.deb in a release build of its own and checks it with
-# lintian (errors fail the script). --install then installs it with apt-get; --check
-# installs it, runs the installed programs and removes it again.
+# Builds zrv1200_<version>_<arch>.deb in a release build of its own. --install then installs
+# it with apt-get; --check checks it with lintian (errors fail the script), installs it, runs
+# the installed programs and removes it again. Only --check needs lintian, so only --check
+# installs it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build-deb
@@ -9,9 +10,10 @@ build=$here/build-deb
 usage() {
     cat <<'EOF_USAGE'
 Usage: scripts/build-deb.sh [--install | --check]
-Builds build-deb/zrv1200_<version>_<arch>.deb and checks it with lintian.
+Builds build-deb/zrv1200_<version>_<arch>.deb.
   --install  then installs it with apt-get (remove it with: sudo apt-get remove zrv1200)
-  --check    then installs it, runs the installed programs, and removes it again
+  --check    then checks it with lintian, installs it, runs the installed programs, and
+             removes it again
 EOF_USAGE
 }
 mode=build
@@ -31,7 +33,11 @@ case "${1:-}" in
 esac
 [ $# -le 1 ] || { echo "build-deb.sh: one option at most." >&2; usage >&2; exit 2; }
 
-"$here/scripts/install-deps.sh" --package
+if [ "$mode" = check ]; then
+    "$here/scripts/install-deps.sh" --package-check
+else
+    "$here/scripts/install-deps.sh" --package
+fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRV_BUILD_TESTS=OFF \
     -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build "$build" -j "$(nproc)"
@@ -40,10 +46,11 @@ rm -f "$build"/zrv1200_*.deb
 debs=("$build"/zrv1200_*.deb)
 deb=${debs[0]}
 echo "Built $deb"
-lintian --fail-on error --tag-display-limit 0 "$deb"
-echo "lintian: no errors"
-
 [ "$mode" != build ] || exit 0
+if [ "$mode" = check ]; then
+    lintian --fail-on error --tag-display-limit 0 "$deb"
+    echo "lintian: no errors"
+fi
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" >/dev/null

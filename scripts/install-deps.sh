@@ -6,10 +6,11 @@ set -euo pipefail
 
 usage() {
     cat <<'EOF_USAGE'
-Usage: scripts/install-deps.sh [--test | --bench | --package]
+Usage: scripts/install-deps.sh [--test | --bench | --package | --package-check]
 Installs the Debian packages that building and running the programs need (./run.sh);
 --test adds what the tests need (./test.sh), --bench what the benchmarks need on top of
-that, --package what building and checking the .deb needs.
+that, --package what building the .deb needs, --package-check that and lintian, which
+checks it (scripts/build-deb.sh --check).
 EOF_USAGE
 }
 
@@ -51,7 +52,8 @@ case "${1:-}" in
         # essentia.js's beat trackers into bench/essentia
         python3-mir-eval nodejs)
     ;;
---package) packages+=(dpkg-dev lintian) ;;
+--package) packages+=(dpkg-dev) ;;
+--package-check) packages+=(dpkg-dev lintian) ;;
 -h | --help)
     usage
     exit 0

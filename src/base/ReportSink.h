@@ -13,9 +13,15 @@ namespace zrv {
 using ReportSink = std::function<void(const std::string&)>;
 
 // Where the programs send it: "<program>: <sentence>" on standard error, written in one
-// piece so lines from several threads never interleave.
+// piece so lines from several threads never interleave. On a terminal the line the cursor
+// stands on is cleared first: it may hold a status line (StatusLine), ours or that of a
+// program sharing the terminal, which the sentence would otherwise run on from.
 inline void reportOnStandardError(std::string_view program, const std::string& sentence) {
-    const std::string line = std::string(program) + ": " + sentence + "\n";
+    std::string line = ::isatty(STDERR_FILENO) == 1 ? "\r\033[K" : "";
+    line += program;
+    line += ": ";
+    line += sentence;
+    line += '\n';
     [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 

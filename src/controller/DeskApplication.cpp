@@ -79,23 +79,23 @@ void DeskApplication::stopOnSignal(int signal) {
     std::raise(signal);
 }
 
-OutputFactory::Result DeskApplication::openOutputs(const std::vector<std::string>& choices,
-                                                   const std::string& patchFile,
-                                                   const ReportSink& report) {
+DeskApplication::Outputs DeskApplication::openOutputs(const std::vector<std::string>& choices,
+                                                      const std::string& patchFile,
+                                                      const ReportSink& report) {
     // ZRV_OLA_RPC_PORT points the desk at an olad on another port than its default 9010.
     const auto rpcPort = OutputFactory::olaRpcPort(std::getenv("ZRV_OLA_RPC_PORT"));
     if (!rpcPort.error.empty())
-        return {nullptr, {}, rpcPort.error};
+        return {{nullptr, {}, rpcPort.error}, {}};
     std::optional<DmxPatch> patch;
     if (!patchFile.empty()) {
         auto read = PatchFile::read(patchFile);
         if (!read.patch)
-            return {nullptr, read.error, {}};
+            return {{nullptr, {}, {}}, read.error};
         patch = std::move(read.patch);
     }
     const OutputFactory outputs(report, ParportOutput::kDefaultDevice, rpcPort.port,
                                 std::move(patch));
-    return outputs.fromOptions(choices);
+    return {outputs.fromOptions(choices), {}};
 }
 
 } // namespace zrv

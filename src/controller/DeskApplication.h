@@ -59,10 +59,13 @@ public:
     // The outputs named by --output, in order, or the default when none is named; the ola
     // ones drive the slots of patchFile when it is not empty.
     // Problems opening a device are told through report and the desk runs regardless;
-    // a value or patch we cannot use gives no port and a sentence for the usage message.
-    static OutputFactory::Result openOutputs(const std::vector<std::string>& choices,
-                                             const std::string& patchFile,
-                                             const ReportSink& report);
+    // a value we cannot use gives no port and a sentence for the usage message, a patch file
+    // that cannot be read or has a mistake no port and its sentence alone (patchError).
+    struct Outputs : OutputFactory::Result {
+        std::string patchError;
+    };
+    static Outputs openOutputs(const std::vector<std::string>& choices,
+                               const std::string& patchFile, const ReportSink& report);
 
 private:
     // Hands each command to the GUI thread's event loop.

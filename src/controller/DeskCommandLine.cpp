@@ -15,7 +15,8 @@ ProgramDescription DeskCommandLine::description() {
         "light channels through the parallel port: 40 chase programs (and a dark program 00),\n"
         "ten speeds, an automatic speed sweep and program switch, invert and reverse, BLACK OUT,\n"
         "FLASH and four audio modes that make the lights follow the beats of vis_ketra (in\n"
-        "vishost), zrvfollow or zrvbeat; zrvparty starts the desk together with one of them.\n"
+        "vishost), zrvfollow, zrvsync or zrvbeat; zrvparty starts the desk together with one\n"
+        "of them.\n"
         "\n"
         "When the port cannot be used the desk says once why and runs with the output monitor\n"
         "on its panel only. Closing the window, Ctrl-C, SIGTERM and SIGHUP put the lights out\n"
@@ -41,7 +42,7 @@ ProgramDescription DeskCommandLine::description() {
     d.exitStatuses = {"0  the window was closed",
                       "1  no display, a trace that cannot be written or a bad ZRV_OLA_RPC_PORT",
                       "2  a mistake on the command line or in the patch file"};
-    d.seeAlso = "vishost(1), zrvfollow(1), zrvparty(1), zrvbeat(1)";
+    d.seeAlso = "vishost(1), zrvfollow(1), zrvsync(1), zrvparty(1), zrvbeat(1)";
     d.manualSections = deskManualSections();
     return d;
 }

@@ -34,7 +34,8 @@ std::vector<std::pair<std::string, std::string>> deskManualSections() {
          "* N moves on to the next program.\n"
          "Other programs and scripts play the desk with zrvctl(1).\n"},
         {"Audio modes",
-         "Beats come from vishost with the vis_ketra plug-in, from zrvfollow or from zrvbeat.\n"
+         "Beats come from vishost with the vis_ketra plug-in, from zrvfollow, from zrvsync or\n"
+         "from zrvbeat.\n"
          "Whatever the mode, a beat changes the AUDIO lamp.\n"
          "* 0: nothing else.\n"
          "* 1: a beat inverts the pattern (the MAN INVERS lamp changes).\n"

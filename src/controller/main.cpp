@@ -34,6 +34,11 @@ int main(int argc, char** argv) {
         report(outputs.failure);
         return 1;
     }
+    // A mistake in the patch is the file's, not the command line's: no usage after it.
+    if (!outputs.patchError.empty()) {
+        report(outputs.patchError);
+        return 2;
+    }
     if (!outputs.port) {
         parsed.asked.error = outputs.usageError;
         return cli.answer(parsed.asked, ZRV_VERSION);

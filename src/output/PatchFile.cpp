@@ -55,11 +55,17 @@ constexpr std::array<NamedColour, 10> kColours{{
 constexpr const char* kRoles = "dimmer, red, green, blue, white, strobe, mode, speed or a value "
                                "from 0 to 255 that the slot holds always";
 
+// Appended piece by piece: GCC 12 warns of a false overlap (-Wrestrict) in "\"" + string
+// when it inlines it at -O2.
 std::string quoted(std::string_view word) {
-    if (word.size() > kLongestQuote) {
-        return "\"" + std::string(word.substr(0, kLongestQuote)) + "...\"";
-    }
-    return "\"" + std::string(word) + "\"";
+    std::string text;
+    text.reserve(std::min(word.size(), kLongestQuote) + 5);
+    text += '"';
+    text += word.substr(0, kLongestQuote);
+    if (word.size() > kLongestQuote)
+        text += "...";
+    text += '"';
+    return text;
 }
 
 // What a path that is not a plain file names.

@@ -51,6 +51,7 @@ void MidiClockSource::drain() {
     input_.reset();
     connected_ = false;
     toldConnected_ = false;
+    toldUnconnected_ = false;
     report_("The JACK server went away; waiting for it to come back.");
     toldMissing_ = true;
     // Whatever the clock said last, nothing plays without it.
@@ -69,6 +70,16 @@ void MidiClockSource::check() {
         report_("Listening on " + input_->portName() +
                 (port_.empty() ? std::string(".") : " to " + port_ + "."));
         toldConnected_ = true;
+    }
+    // Said once, as the server's absence: without it only a status line told, and only on a
+    // terminal.
+    if (!connected_ && !toldConnected_ && !toldUnconnected_) {
+        report_(port_.empty() ? "The JACK server has no hardware MIDI input; waiting for one (or "
+                                "connect a port to " +
+                                    input_->portName() + ")."
+                              : "The JACK server has no port " + port_ +
+                                    " (jack_lsp lists them); waiting for it.");
+        toldUnconnected_ = true;
     }
 }
 

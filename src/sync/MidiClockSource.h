@@ -12,8 +12,8 @@
 
 namespace zrv {
 
-// MIDI beat clock (or beat notes) from a JACK MIDI port. A server that is missing or goes away
-// is said once, and looked for again every second until it is back.
+// MIDI beat clock (or beat notes) from a JACK MIDI port. A server or a port that is missing or
+// goes away is said once, and looked for again every second until it is back.
 class MidiClockSource final : public ClockSource {
 public:
     MidiClockSource(PollLoop& loop, std::string port, std::optional<BeatNote> note,
@@ -40,6 +40,7 @@ private:
     bool toldMissing_ = false;
     bool connected_ = false;
     bool toldConnected_ = false;
+    bool toldUnconnected_ = false;
 };
 
 } // namespace zrv

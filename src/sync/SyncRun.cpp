@@ -7,10 +7,13 @@
 
 #include <PollLoop.h>
 #include <StopSignals.h>
+#include <DeskPresence.h>
+#include <StatusLine.h>
 #include <UniqueFd.h>
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -18,38 +21,17 @@ namespace zrv {
 
 namespace {
 
-// The one line of state on a terminal, rewritten in place; nothing when it is no terminal.
-class StatusLine {
-public:
-    explicit StatusLine(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
-    void show(const ClockSource& source, const std::optional<ScheduledBeat>& last, int beatsPerBar,
-              bool deskFound) {
-        if (!terminal_)
-            return;
-        char tempo[32] = "  --- BPM";
-        if (const auto bpm = source.bpm())
-            std::snprintf(tempo, sizeof tempo, "%5.1f BPM", *bpm);
-        char beat[32] = "";
-        if (last && source.state().playing)
-            std::snprintf(beat, sizeof beat, "  beat %d/%d", last->beatInBar + 1, beatsPerBar);
-        char line[160];
-        const int length =
-            std::snprintf(line, sizeof line, "\r%s  %s%s  %s\033[K", source.heard().c_str(), tempo,
-                          beat, deskFound ? "desk" : "no desk");
-        [[maybe_unused]] const auto written =
-            ::write(fd_, line, std::size_t(std::min<int>(length, int(sizeof line) - 1)));
-        shown_ = true;
-    }
-    ~StatusLine() {
-        if (shown_) [[maybe_unused]]
-            const auto written = ::write(fd_, "\n", 1);
-    }
-
-private:
-    const int fd_;
-    const bool terminal_;
-    bool shown_ = false;
-};
+// The status line: what is heard, the tempo, the beat in the bar, and whether a desk takes it.
+std::string statusText(const ClockSource& source, const std::optional<ScheduledBeat>& last,
+                       int beatsPerBar, bool deskFound) {
+    char tempo[32] = "  --- BPM";
+    if (const auto bpm = source.bpm())
+        std::snprintf(tempo, sizeof tempo, "%5.1f BPM", *bpm);
+    std::string text = source.heard() + "  " + tempo;
+    if (last && source.state().playing)
+        text += "  beat " + std::to_string(last->beatInBar + 1) + "/" + std::to_string(beatsPerBar);
+    return text + (deskFound ? "  desk" : "  no desk");
+}
 
 std::unique_ptr<ClockSource> makeSource(const SyncOptions& options, PollLoop& loop,
                                         const ReportSink& report, std::function<void()> changed) {
@@ -77,7 +59,8 @@ std::unique_ptr<ClockSource> makeSource(const SyncOptions& options, PollLoop& lo
 
 } // namespace
 
-int runSync(const SyncOptions& options, BeatSender& desk, const ReportSink& report) {
+int runSync(const SyncOptions& options, BeatSender& desk, const std::function<bool()>& deskRunning,
+            const ReportSink& report) {
     // Blocked before any thread starts (JACK's, Link's), so the loop alone takes them; main()
     // has blocked them already, before Qt made its threads.
     const StopSignals stops;
@@ -86,12 +69,11 @@ int runSync(const SyncOptions& options, BeatSender& desk, const ReportSink& repo
     PollLoop loop;
     loop.watch(signals.get(), [&loop] { loop.stop(); });
 
-    bool deskFound = false;
     std::optional<ScheduledBeat> last;
     // Each beat goes with its moment, a little ahead, and the desk writes the step then;
     // --ahead is left for the lamps' and interfaces' own delay.
     BeatScheduler scheduler(loop, options.ahead + kTimedBeatLead, [&](const ScheduledBeat& beat) {
-        deskFound = desk.postBeatAt(beat.time - options.ahead, {});
+        desk.postBeatAt(beat.time - options.ahead, {});
         last = beat;
     });
     const auto passedOn = openClockOutputs(loop, "zrvsync", options.to, report);
@@ -108,9 +90,11 @@ int runSync(const SyncOptions& options, BeatSender& desk, const ReportSink& repo
         return 1;
     passOn();
 
+    // After the source, so that a source that cannot be had is the only sentence.
+    const DeskPresence presence(loop, deskRunning, report);
     StatusLine status(STDERR_FILENO);
     const auto refresh = loop.createTimer(TimerKind::Window, Millis(250), [&] {
-        status.show(*source, last, source->state().beatsPerBar, deskFound);
+        status.show(statusText(*source, last, source->state().beatsPerBar, presence.found()));
     });
     refresh->setEnabled(true);
     loop.run();

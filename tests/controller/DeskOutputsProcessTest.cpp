@@ -109,9 +109,9 @@ TEST(DeskOutputsProcess, APatchHoldsItsSlotsWhileTheDeskRunsAndTheCloseZeroesThe
     }
 }
 
-// What the desk cannot use stops it before any window: a mistake in the command line or the
-// patch is one sentence and the usage (exit 2), an output that cannot be had is one sentence
-// alone (exit 1).
+// What the desk cannot use stops it before any window: a mistake in the command line is one
+// sentence and the usage (exit 2), a patch that cannot be read or has a mistake one sentence
+// alone (exit 2), an output that cannot be had one sentence alone (exit 1).
 TEST(DeskOutputsProcess, RefusesWhatItCannotUseWithOneSentence) {
     TempDir dir;
     const std::string bad = dir.file("bad.patch");
@@ -124,14 +124,23 @@ TEST(DeskOutputsProcess, RefusesWhatItCannotUseWithOneSentence) {
         std::string rpcPort;
         int status;
         std::string says;
+        bool withUsage;
     };
     const std::vector<Case> cases = {
-        {{"--output", "ola", "--patch", missing}, "", 2, "Cannot read the patch " + missing},
-        {{"--output", "ola", "--patch", bad}, "", 2, "Bad patch " + bad + ", line 3: "},
-        {{"--output", "none", "--patch", good}, "", 2, "A patch file drives DMX through olad"},
-        {{"--output", "ola:2", "--patch", good}, "", 2, "Bad output \"ola:2\": "},
-        {{"--output", "trace:/nonexistent/x"}, "", 1, "Cannot write the port trace /nonexistent/x"},
-        {{"--output", "none"}, "9x", 1, "ZRV_OLA_RPC_PORT is \"9x\""},
+        {{"--output", "ola", "--patch", missing}, "", 2, "Cannot read the patch " + missing, false},
+        {{"--output", "ola", "--patch", bad}, "", 2, "Bad patch " + bad + ", line 3: ", false},
+        {{"--output", "none", "--patch", good},
+         "",
+         2,
+         "A patch file drives DMX through olad",
+         true},
+        {{"--output", "ola:2", "--patch", good}, "", 2, "Bad output \"ola:2\": ", true},
+        {{"--output", "trace:/nonexistent/x"},
+         "",
+         1,
+         "Cannot write the port trace /nonexistent/x",
+         false},
+        {{"--output", "none"}, "9x", 1, "ZRV_OLA_RPC_PORT is \"9x\"", false},
     };
     for (const Case& c : cases) {
         const std::string shown = ::testing::PrintToString(c.args);
@@ -147,7 +156,10 @@ TEST(DeskOutputsProcess, RefusesWhatItCannotUseWithOneSentence) {
         EXPECT_EQ(said.front().rfind("zrvdesk: " + c.says, 0), 0u) << said.front();
         EXPECT_EQ(said.front().find(". "), std::string::npos) << said.front();
         EXPECT_EQ(said.front().back(), '.') << said.front();
-        if (c.status == 1) {
+        if (c.withUsage) {
+            ASSERT_GT(said.size(), 1u) << shown;
+            EXPECT_EQ(said[1].rfind("Usage: zrvdesk ", 0), 0u) << said[1];
+        } else {
             EXPECT_EQ(said.size(), 1u) << shown;
         }
     }

@@ -35,6 +35,16 @@ for file in share/applications/zrvdesk.desktop share/applications/zrv1200-party.
     share/doc/zrv1200/examples/rgb-pars.patch share/doc/zrv1200/examples/dimmer-pack.patch; do
     [ -f "$usr/$file" ] || fail "$file not installed"
 done
+# The installed documents point only at what is installed: every link a file of the tree, no
+# word of the source tree's scripts and notes.
+doc=$usr/share/doc/zrv1200
+for page in "$doc/README.md" "$doc/docs/dmx-patch.md"; do
+    while read -r target; do
+        [ -e "$(dirname "$page")/$target" ] || fail "${page#"$doc"/} links $target, which is not installed"
+    done < <(grep -o '](\([^)]*\))' "$page" | sed 's/^](\(.*\))$/\1/' | grep -v '^[a-z]*://')
+    ! grep -nE 'run\.sh|test\.sh|bench/|CODE-MAP|scripts/' "$page" ||
+        fail "${page#"$doc"/} names the source tree's files"
+done
 plugin=$(find "$usr/lib" -name vis_ketra.so)
 [ -n "$plugin" ] || fail "the plug-in is not installed"
 

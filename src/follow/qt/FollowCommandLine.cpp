@@ -57,7 +57,7 @@ ProgramDescription FollowCommandLine::description() {
     d.exitStatuses = {"0  stopped by a signal, or every file was played",
                       "1  the sound could not be opened, or none of the files can be played",
                       "2  a mistake on the command line"};
-    d.seeAlso = "zrvdesk(1), vishost(1), zrvparty(1), zrvbeat(1)";
+    d.seeAlso = "zrvdesk(1), vishost(1), zrvsync(1), zrvparty(1), zrvbeat(1)";
     return d;
 }
 

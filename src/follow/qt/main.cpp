@@ -3,15 +3,16 @@
 #include "FileDetection.h"
 #include "FollowCommandLine.h"
 #include "LiveFollow.h"
-#include "StatusLine.h"
 
 #include <AudioSource.h>
 #include <ClockOutputs.h>
 #include <DeskBeatSender.h>
+#include <DeskPresence.h>
 #include <PollLoop.h>
 #include <ReportSink.h>
 #include <SourceLister.h>
 #include <StopSignals.h>
+#include <StatusLine.h>
 #include <UniqueFd.h>
 
 #include <QCoreApplication>
@@ -24,9 +25,29 @@ namespace {
 
 // Between two looks at the sound; a beat is posted at most this late.
 constexpr Millis kLook{2};
+// Between two drawings of the status line: often enough to read as live.
+constexpr Millis kRefresh{250};
 
 void report(const std::string& sentence) {
     reportOnStandardError("zrvfollow", sentence);
+}
+
+// The status line: the tempo, the beats so far, the beat in the bar, whether the follower has
+// locked on, and whether a desk takes the beats.
+std::string statusText(const Follower& follower, bool deskFound) {
+    char text[96];
+    const char* const desk = deskFound ? "desk" : "no desk";
+    const auto beats = static_cast<long long>(follower.beats());
+    if (follower.bpm() <= 0.0) {
+        std::snprintf(text, sizeof text, "  --- BPM  %lld beats  searching  %s", beats, desk);
+        return text;
+    }
+    char bar[24] = "";
+    if (follower.beatInBar() > 0)
+        std::snprintf(bar, sizeof bar, "  beat %d", follower.beatInBar());
+    std::snprintf(text, sizeof text, "%5.1f BPM  %lld beats%s  %s  %s", follower.bpm(), beats, bar,
+                  follower.locked() ? "locked" : "searching", desk);
+    return text;
 }
 
 // Runs until a signal ends it or our own player has played everything.
@@ -51,23 +72,25 @@ int follow(const FollowOptions& options) {
     // The grid knows each beat ahead: it goes to the desk with its moment.
     if (options.follow == Follower::What::Beats)
         live.postAhead(loop, options.ahead);
-    StatusLine status(STDERR_FILENO);
     audio.source->start();
     report(std::string(options.follow == Follower::What::Beats ? "Following the beat, "
                                                                : "Following the kicks, ") +
            audio.source->description() + ".");
+    const DeskPresence presence(loop, DeskBeatSender::deskRunning, report);
 
     const auto look = loop.createTimer(TimerKind::Window, kLook, [&] {
         live.poll(monotonicNow());
-        const auto& follower = live.follower();
-        status.show(follower.bpm(), follower.beats(), follower.locked(), follower.beatInBar());
         if (options.audio.mode == AudioOptions::Mode::Play && player &&
             player->status() == MediaTransport::Status::Stopped)
             loop.stop();
     });
     look->setEnabled(true);
+    StatusLine status(STDERR_FILENO);
+    const auto refresh = loop.createTimer(TimerKind::Window, kRefresh, [&] {
+        status.show(statusText(live.follower(), presence.found()));
+    });
+    refresh->setEnabled(true);
     loop.run();
-    status.finish();
     return 0;
 }
 

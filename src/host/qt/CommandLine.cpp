@@ -75,7 +75,7 @@ ProgramDescription CommandLine::description() {
     d.exitStatuses = {"0  the plug-in's window was closed, or a signal ended vishost",
                       "1  the plug-in or the sound cannot be used, or nothing can be played",
                       "2  a mistake on the command line"};
-    d.seeAlso = "zrvdesk(1), zrvfollow(1), zrvparty(1), zrvbeat(1)";
+    d.seeAlso = "zrvdesk(1), zrvfollow(1), zrvsync(1), zrvparty(1), zrvbeat(1)";
     return d;
 }
 

@@ -36,7 +36,7 @@ ProgramDescription ZrvbeatOptions::description() {
     };
     d.exitStatuses = {"0  every beat was sent", "1  no desk window, or a beat was not taken",
                       "2  a mistake on the command line"};
-    d.seeAlso = "zrvdesk(1), vishost(1), zrvfollow(1)";
+    d.seeAlso = "zrvdesk(1), vishost(1), zrvfollow(1), zrvsync(1), zrvparty(1)";
     return d;
 }
 

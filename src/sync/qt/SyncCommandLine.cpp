@@ -97,10 +97,11 @@ ProgramDescription SyncCommandLine::description() {
         "waits for it to come back.\n"
         "\n"
         "Ableton Link joins the session on the local network (Ableton Live, Traktor,\n"
-        "rekordbox, Serato, Mixxx and many apps). MIDI beat clock comes through the JACK\n"
-        "API (on a PipeWire desktop, PipeWire's JACK serves it and bridges the hardware MIDI\n"
-        "ports): 24 clocks to the beat, Start, Stop, Continue and Song Position; without a\n"
-        "clock, --note takes the note-ons of one note as the beats. OS2L is VirtualDJ's\n"
+        "rekordbox, Serato and many apps). MIDI beat clock comes through the JACK API (on a\n"
+        "PipeWire desktop, PipeWire's JACK serves it and bridges the hardware MIDI ports):\n"
+        "24 clocks to the beat, Start, Stop, Continue and Song Position; without a clock,\n"
+        "--note takes the note-ons of one note as the beats (Mixxx's \"MIDI for light\"\n"
+        "mapping sends note 50 on channel 1 on each beat: --note 1:50). OS2L is VirtualDJ's\n"
         "protocol for lights: zrvsync serves it on a TCP port and announces it over DNS-SD\n"
         "where an Avahi daemon runs; VirtualDJ's setting os2lDirectIp can also name it.\n"
         "\n"
@@ -130,7 +131,7 @@ ProgramDescription SyncCommandLine::description() {
     };
     d.exitStatuses = {"0  stopped by a signal", "1  the clock could not be set up",
                       "2  a mistake on the command line"};
-    d.seeAlso = "zrvdesk(1), zrvfollow(1), zrvbeat(1), jackd(1)";
+    d.seeAlso = "zrvdesk(1), zrvfollow(1), zrvparty(1), zrvbeat(1), jackd(1)";
     return d;
 }
 

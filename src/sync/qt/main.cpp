@@ -39,5 +39,5 @@ int main(int argc, char* argv[]) {
             requestShortSlice();
     }
     DeskBeatSender desk;
-    return runSync(options, desk, report);
+    return runSync(options, desk, DeskBeatSender::deskRunning, report);
 }
