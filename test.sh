@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: a normal build with warnings as
-# errors, and a build under AddressSanitizer + UndefinedBehaviorSanitizer.
+# errors, and a build under AddressSanitizer + UndefinedBehaviorSanitizer; then the fuzz
+# targets, each for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh --test
@@ -22,3 +23,6 @@ cmake -S . -B build-tsan -G Ninja -DZRV_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DZRV
 cmake --build build-tsan -j "$jobs" --target zrv_ola_output_tests zrv_link_tests zrv_link_qt_tests
 ./scripts/with-test-services.sh ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
     -R '^(OlaOutputTest|EndpointLocation|QtWindowEndpoint|RegisterWindowMessage|WindowEndpointTest|WindowMessage|Zrvbeat)\.'
+
+# Every parser of outside input under libFuzzer (clang, ASan, UBSan): its corpus, then 12 s.
+./scripts/fuzz.sh 12

@@ -36,6 +36,8 @@ test_packages=(
     # tests runs in
     jackd2 jack-midi-clock ableton-link-utils iproute2
     shellcheck clang-format
+    # the fuzz targets (scripts/fuzz.sh): clang and the libFuzzer it links
+    clang libclang-rt-dev
 )
 case "${1:-}" in
 "") ;;
