@@ -5,10 +5,10 @@
 #include "MidiClockSource.h"
 #include "Os2lServer.h"
 
-#include <PollLoop.h>
-#include <StopSignals.h>
 #include <DeskPresence.h>
+#include <PollLoop.h>
 #include <StatusLine.h>
+#include <StopSignals.h>
 #include <UniqueFd.h>
 
 #include <cstdio>

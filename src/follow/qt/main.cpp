@@ -11,8 +11,8 @@
 #include <PollLoop.h>
 #include <ReportSink.h>
 #include <SourceLister.h>
-#include <StopSignals.h>
 #include <StatusLine.h>
+#include <StopSignals.h>
 #include <UniqueFd.h>
 
 #include <QCoreApplication>
