@@ -1,6 +1,5 @@
 #pragma once
 
-#include "RealtimeKit.h"
 #include "Scheduler.h"
 
 #include <condition_variable>
@@ -23,13 +22,10 @@ public:
     void wakeAt(MonoTime due) override;
     void cancel() override;
 
-    const SchedulingGrant& scheduling() const { return scheduling_; }
-
 private:
     void wait();
 
     const std::function<void()> onWake_;
-    SchedulingGrant scheduling_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<MonoTime> due_;
