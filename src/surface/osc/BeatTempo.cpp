@@ -23,8 +23,9 @@ void BeatTempo::beat(MonoTime at) {
     std::vector<Micros> sorted(intervals_.begin(), intervals_.end());
     std::sort(sorted.begin(), sorted.end());
     const std::size_t n = sorted.size();
-    const double medianUs = n % 2 ? double(sorted[n / 2].count())
-                                  : (double(sorted[n / 2 - 1].count()) + double(sorted[n / 2].count())) / 2;
+    const double medianUs =
+        n % 2 ? double(sorted[n / 2].count())
+              : (double(sorted[n / 2 - 1].count()) + double(sorted[n / 2].count())) / 2;
     bpm_ = 60e6 / medianUs;
 }
 

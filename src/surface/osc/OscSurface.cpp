@@ -76,8 +76,8 @@ OscSurface::Opened OscSurface::open(DeskSurfaceLink& link, Options options) {
 }
 
 OscSurface::OscSurface(DeskSurfaceLink& link, Options options, UniqueFd socket, UniqueFd wake)
-    : link_(link), options_(std::move(options)), socket_(std::move(socket)),
-      wake_(std::move(wake)), feedback_(link.panel()), buffer_(kDatagram) {
+    : link_(link), options_(std::move(options)), socket_(std::move(socket)), wake_(std::move(wake)),
+      feedback_(link.panel()), buffer_(kDatagram) {
     sockaddr_in bound{};
     socklen_t size = sizeof bound;
     ::getsockname(socket_.get(), reinterpret_cast<sockaddr*>(&bound), &size);
@@ -221,8 +221,9 @@ void OscSurface::subscribe(const OscEndpoint& peer) {
     if (options_.verbose && added.isNew)
         options_.verbose("OSC: sending the desk's state to " + peer.text() + ".");
     if (options_.verbose && added.dropped)
-        options_.verbose("OSC: " + added.dropped->text() + " is sent nothing more, to make room "
-                                                             "for a new subscriber.");
+        options_.verbose("OSC: " + added.dropped->text() +
+                         " is sent nothing more, to make room "
+                         "for a new subscriber.");
     std::vector<OscMessage> state;
     {
         const std::lock_guard lock(feedbackMutex_);
@@ -286,8 +287,9 @@ void OscSurface::takeErrors() {
             // The error names where the datagram went: that subscriber no longer listens.
             const OscEndpoint gone = endpointOf(to);
             if (subscribers_.unsubscribe(gone) && options_.verbose)
-                options_.verbose("OSC: " + gone.text() + " no longer listens; it is sent "
-                                                         "nothing more.");
+                options_.verbose("OSC: " + gone.text() +
+                                 " no longer listens; it is sent "
+                                 "nothing more.");
         }
     }
     subscriberCount_ = subscribers_.peers().size();

@@ -72,7 +72,8 @@ TEST(OscControlsTest, EveryClickedButtonHasItsComponentAndAliasAddress) {
 }
 
 TEST(OscControlsTest, SubscribingTakesAnOptionalPort) {
-    EXPECT_EQ(interpretOscMessage(message("/zrv/subscribe")), (OscRequest{Kind::Subscribe, {}, 0, {}}));
+    EXPECT_EQ(interpretOscMessage(message("/zrv/subscribe")),
+              (OscRequest{Kind::Subscribe, {}, 0, {}}));
     EXPECT_EQ(interpretOscMessage(message("/zrv/subscribe", {std::int64_t{9001}})),
               (OscRequest{Kind::Subscribe, {}, 9001, {}}));
     EXPECT_EQ(interpretOscMessage(message("/zrv/unsubscribe", {9001.0})),
