@@ -14,23 +14,24 @@ struct MessageFree {
 };
 using Message = std::unique_ptr<std::remove_pointer_t<lo_message>, MessageFree>;
 
-OscArgument argumentOf(char type, const lo_arg& arg) {
+// arg is null for the types that carry no data (true, false, nil, impulse).
+OscArgument argumentOf(char type, const lo_arg* p) {
     switch (type) {
     case LO_INT32:
-        return std::int64_t{arg.i};
+        return std::int64_t{p->i};
     case LO_INT64:
-        return std::int64_t{arg.h};
+        return std::int64_t{p->h};
     case LO_FLOAT:
-        return double{arg.f};
+        return double{p->f};
     case LO_DOUBLE:
-        return arg.d;
+        return p->d;
     case LO_TRUE:
         return true;
     case LO_FALSE:
         return false;
     case LO_STRING:
     case LO_SYMBOL:
-        return std::string(&arg.s);
+        return std::string(&p->s);
     case LO_NIL:
     case LO_INFINITUM:
         return OscNoValue{};
@@ -54,7 +55,7 @@ std::optional<OscMessage> OscCodec::decode(std::span<const std::byte> bytes) {
     const int argc = lo_message_get_argc(m.get());
     message.arguments.reserve(static_cast<std::size_t>(argc));
     for (int i = 0; i < argc; ++i)
-        message.arguments.push_back(argumentOf(types[i], *argv[i]));
+        message.arguments.push_back(argumentOf(types[i], argv[i]));
     return message;
 }
 

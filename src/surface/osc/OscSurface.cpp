@@ -101,7 +101,8 @@ OscSurface::~OscSurface() {
 }
 
 OscSurface::Counts OscSurface::counts() const {
-    return {commands_.load(), refused_.load(), malformed_.load(), subscriberCount_.load()};
+    return {commands_.load(), refused_.load(), malformed_.load(), subscriptions_.load(),
+            subscriberCount_.load()};
 }
 
 // ---- the desk thread ----------------------------------------------------------------------
@@ -202,6 +203,7 @@ void OscSurface::handle(const OscRequest& request, const OscEndpoint& from) {
                                request.port ? static_cast<std::uint16_t>(request.port) : from.port};
         if (request.kind == Kind::Subscribe) {
             subscribe(peer);
+            subscriptions_.fetch_add(1, std::memory_order_relaxed);
         } else if (subscribers_.unsubscribe(peer) && options_.verbose) {
             options_.verbose("OSC: " + peer.text() + " unsubscribed.");
         }

@@ -55,10 +55,11 @@ public:
 
     // What came so far. Any thread.
     struct Counts {
-        std::uint64_t commands = 0;    // handed to the desk
-        std::uint64_t refused = 0;     // messages to no control, or with values it cannot take
-        std::uint64_t malformed = 0;   // packets that are no OSC
-        std::uint64_t subscribers = 0; // now
+        std::uint64_t commands = 0;      // handed to the desk
+        std::uint64_t refused = 0;       // messages to no control, or with values it cannot take
+        std::uint64_t malformed = 0;     // packets that are no OSC
+        std::uint64_t subscriptions = 0; // subscribe messages heard
+        std::uint64_t subscribers = 0;   // now
     };
     Counts counts() const;
 
@@ -100,7 +101,8 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<bool> wakePending_{false};
     std::atomic<bool> anySubscriber_{false};
-    std::atomic<std::uint64_t> commands_{0}, refused_{0}, malformed_{0}, subscriberCount_{0};
+    std::atomic<std::uint64_t> commands_{0}, refused_{0}, malformed_{0}, subscriptions_{0},
+        subscriberCount_{0};
 
     Panel::Subscription panelSubscription_;
     std::thread thread_; // last: it starts once everything above is there

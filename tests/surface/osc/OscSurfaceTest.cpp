@@ -205,7 +205,10 @@ TEST_F(OscSurfaceTest, ASubscriberThatGoesAwayIsDropped) {
     control.run(*DeskCommand::parse("press blackout").command);
     EXPECT_TRUE(subscribers(0));
 
+    // oscsend has ended when send() returns; what is sent after that finds its port closed.
     ASSERT_TRUE(send({"/zrv/subscribe"}));
+    ASSERT_TRUE(test::waitUntil([&] { return surface->counts().subscriptions == 2; }, 10s));
+    control.run(*DeskCommand::parse("press blackout").command);
     EXPECT_TRUE(subscribers(0));
     EXPECT_TRUE(sentences().empty());
 }
