@@ -84,6 +84,7 @@ OscSurface::OscSurface(DeskSurfaceLink& link, Options options, UniqueFd socket, 
     endpoint_ = endpointOf(bound);
     socklen_t intSize = sizeof receiveBuffer_;
     ::getsockopt(socket_.get(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer_, &intSize);
+    receiveBuffer_ /= 2; // Linux doubles the size asked for, for its own bookkeeping
     panelSubscription_ =
         link_.panel().subscribe([this](const std::string& component) { panelChanged(component); });
     if (options_.verbose)
