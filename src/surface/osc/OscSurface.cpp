@@ -163,7 +163,7 @@ void OscSurface::receive() {
         const std::size_t size = static_cast<std::size_t>(n);
         if (size > buffer_.size()) {
             malformed_.fetch_add(1, std::memory_order_relaxed);
-            refuse(endpointOf(from), "was larger than any OSC packet over UDP");
+            refuse(endpointOf(from), "the packet was larger than any OSC packet over UDP");
             continue;
         }
         handlePacket(std::span(buffer_.data(), size), endpointOf(from));
@@ -174,14 +174,14 @@ void OscSurface::handlePacket(std::span<const std::byte> packet, const OscEndpoi
     const OscPacketParts parts = splitOscPacket(packet);
     if (!parts.error.empty()) {
         malformed_.fetch_add(1, std::memory_order_relaxed);
-        refuse(from, parts.error);
+        refuse(from, "the packet " + parts.error);
         return;
     }
     for (const auto bytes : parts.messages) {
         const auto message = OscCodec::decode(bytes);
         if (!message) {
             malformed_.fetch_add(1, std::memory_order_relaxed);
-            refuse(from, "is no well-formed OSC message");
+            refuse(from, "the message is not well-formed OSC");
             continue;
         }
         handle(interpretOscMessage(*message), from);
