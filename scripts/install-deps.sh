@@ -21,6 +21,8 @@ packages=(
     # beat clocks: MIDI over the JACK API, Ableton Link (header only), OS2L's JSON and its
     # DNS-SD announcement
     libjack-jackd2-dev ableton-link-dev nlohmann-json3-dev libavahi-client-dev
+    # OSC for tablet control apps
+    liblo-dev
     libola-dev ola
     fonts-liberation fonts-dejavu-core
 )
@@ -35,6 +37,8 @@ test_packages=(
     # for the network namespaces (unshare -n, lo up) every Link peer and DNS-SD advert of the
     # tests runs in
     jackd2 jack-midi-clock ableton-link-utils iproute2
+    # oscsend, oscsendfile and oscdump: the OSC surface's real peers
+    liblo-tools
     shellcheck clang-format
     # the fuzz targets (scripts/fuzz.sh): clang and the libFuzzer it links
     clang libclang-rt-dev

@@ -9,7 +9,7 @@ ProgramDescription DeskCommandLine::description() {
     d.name = "zrvdesk";
     d.summary = "the ZRV-1200 party lighting desk";
     d.synopsis = {"[--verbose] [--output parport[:DEVICE] | none | trace:PATH | "
-                  "ola[:UNIVERSE[:CHANNEL]]]... [--patch FILE]"};
+                  "ola[:UNIVERSE[:CHANNEL]]]... [--patch FILE] [--osc [ADDR:]PORT]"};
     d.description =
         "The lighting desk: one window drawn as the front panel of a desk drives eight on/off\n"
         "light channels through the parallel port: 40 chase programs (and a dark program 00),\n"
@@ -37,7 +37,15 @@ ProgramDescription DeskCommandLine::description() {
          "the fixture patch of --output ola: for each light channel the DMX slots\n"
          "it sets and their values lit and dark, fixtures by layout and colour,\n"
          "slots held always (see the examples in /usr/share/doc/zrv1200/examples)"},
-        {{"verbose"}, "", "also tell how the step timer is scheduled"},
+        {{"osc"},
+         "[ADDR:]PORT",
+         "play the desk over OSC (UDP) from tablet apps and scripts, and send\n"
+         "its lamps and displays to those that subscribe (see OSC in zrvdesk(1)):\n"
+         "PORT             on 127.0.0.1, this machine only, e.g. 9000\n"
+         "ADDR:PORT        on the address ADDR of this machine (0.0.0.0: all of\n"
+         "                 them), for a tablet on the network; OSC has no password,\n"
+         "                 so anyone who reaches the port plays the lights"},
+        {{"verbose"}, "", "also tell how the step timer is scheduled, and what OSC clients do"},
     };
     d.exitStatuses = {"0  the window was closed",
                       "1  no display, a trace that cannot be written or a bad ZRV_OLA_RPC_PORT",
@@ -63,6 +71,14 @@ DeskCommandLine::Result DeskCommandLine::parse(const std::vector<std::string>& a
     for (const QString& value : cli.parser().values("output"))
         result.options.outputs.push_back(value.toStdString());
     result.options.patch = cli.parser().value("patch").toStdString();
+    if (cli.parser().isSet("osc")) {
+        auto osc = OscEndpoint::parse(cli.parser().value("osc").toStdString());
+        if (!osc.endpoint) {
+            result.asked.error = osc.error;
+            return result;
+        }
+        result.options.osc = osc.endpoint;
+    }
     return result;
 }
 

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "OscEndpoint.h"
 #include "ProgramCommandLine.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace zrv {
 
 // zrvdesk [--output parport[:DEVICE] | none | trace:PATH | ola[:UNIVERSE[:CHANNEL]]]...
-//         [--patch FILE] [--verbose] | -h | --help | --version
+//         [--patch FILE] [--osc [ADDR:]PORT] [--verbose] | -h | --help | --version
 struct DeskOptions {
     std::vector<std::string> outputs; // every --output, in the order given
     std::string patch;                // --patch: the fixture patch file of the ola outputs
     bool verbose = false;             // also tell what needs no action, e.g. the scheduling
+    std::optional<OscEndpoint> osc;   // --osc: where the OSC surface listens
 };
 
 class DeskCommandLine {

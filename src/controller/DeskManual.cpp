@@ -53,6 +53,28 @@ std::vector<std::pair<std::string, std::string>> deskManualSections() {
          "* On the way, beats in modes 1 and 2 may have left the MAN INVERS or MAN DIRECTION\n"
          "  lamp lit; press that button once to put it out.\n"
          "* After a speed key, AUTO SPEED, BLACK OUT or FLASH, press AUDIO + three times again.\n"},
+        {"OSC",
+         "With --osc the desk takes OSC messages over UDP, from tablet apps (Open Stage Control,\n"
+         "TouchOSC) and from scripts (oscsend 127.0.0.1 9000 /zrv/blackout). Every button\n"
+         "has an address by its name or its word: /zrv/Button24 or /zrv/blackout, /zrv/next,\n"
+         "/zrv/speed+, /zrv/audio+, /zrv/7 and so on; a value 1 (or none) presses it, 0 is its\n"
+         "release. FLASH is held: /zrv/flash 1, then /zrv/flash 0. /zrv/program N (0 to 40),\n"
+         "/zrv/speed N (0 to 9) and /zrv/audio N (0 to 3) set what the keypad and AUDIO + and\n"
+         "- would; /zrv/follow puts the lights on the beat from wherever the desk stands, and\n"
+         "/zrv/beat is one beat. Values may be int or float; the desk tells the first message\n"
+         "it refuses, once.\n"
+         "\n"
+         "/zrv/subscribe PORT sends every lamp and display to PORT on the sender's host (without\n"
+         "PORT: to the port the message came from), at once and then on every change: /zrv/LED5 1, "
+         "/zrv/IAeverLiquidIndicator1 \"07\",\n"
+         "/zrv/program 7, /zrv/speed, /zrv/audio, /zrv/output (the output monitor as a byte),\n"
+         "/zrv/tempo (the beats in BPM); /zrv/unsubscribe PORT stops it. The desk keeps eight\n"
+         "subscribers and drops one whose port has closed.\n"
+         "\n"
+         "OSC has no password: with --osc ADDR:PORT anyone on the network who reaches the port\n"
+         "plays the lights and can read their state. Use it on a network of your own. The\n"
+         "addresses and a ready layout for Open Stage Control are in\n"
+         "/usr/share/doc/zrv1200/docs/osc.md and /usr/share/doc/zrv1200/examples.\n"},
     };
 }
 

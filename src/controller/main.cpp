@@ -1,6 +1,7 @@
 #include "DeskApplication.h"
 #include "DeskCommandLine.h"
 #include "DisplayCheck.h"
+#include "OscSurface.h"
 #include "TForm1.h"
 
 #include "LinkNames.h"
@@ -47,6 +48,16 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     zrv::DeskApplication desk(*outputs.port, beatMessage, report,
                               parsed.options.verbose ? report : zrv::ReportSink{});
+    if (parsed.options.osc) {
+        // A port it cannot have is told; the desk plays on without OSC.
+        auto osc = zrv::OscSurface::open(
+            desk.surfaceLink(),
+            {*parsed.options.osc, report, parsed.options.verbose ? report : zrv::ReportSink{}});
+        if (osc.surface)
+            desk.addSurface(std::move(osc.surface));
+        else
+            report(osc.error);
+    }
     zrv::TForm1 form(desk.control());
     return desk.run(form);
 }

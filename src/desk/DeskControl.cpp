@@ -26,6 +26,12 @@ constexpr Click kDigits[] = {
     &Desk::Button11Click, &Desk::Button12Click,
 };
 
+// Through a copy: GCC 12's bounds check of an indexed array of member function pointers
+// reads the wrong index and crashes the sanitizer build.
+void press(Desk& desk, Click button) {
+    (desk.*button)();
+}
+
 int audioModeOf(const Desk& desk) {
     return static_cast<int>(desk.state().audioMode);
 }
@@ -64,7 +70,7 @@ void DeskControl::run(const DeskCommand& command) {
 void DeskControl::click(std::size_t index) {
     static_assert(std::size(kClicks) == 26);
     assert(index < std::size(kClicks) && clickControls().size() == std::size(kClicks));
-    (desk_.*kClicks[index])();
+    press(desk_, kClicks[index]);
 }
 
 // As a person does it: PROG, then two digits. A first digit left waiting by hand is
@@ -75,9 +81,9 @@ void DeskControl::selectProgram(int program) {
     const bool wasSpeed = desk_.state().keypadTarget == KeypadTarget::Speed;
     desk_.Button2Click();
     if (desk_.state().digitPending)
-        (desk_.*kDigits[program / 10])();
-    (desk_.*kDigits[program / 10])();
-    (desk_.*kDigits[program % 10])();
+        press(desk_, kDigits[program / 10]);
+    press(desk_, kDigits[program / 10]);
+    press(desk_, kDigits[program % 10]);
     if (wasSpeed)
         desk_.Button1Click();
 }
@@ -86,7 +92,7 @@ void DeskControl::selectSpeed(int level) {
     assert(level >= 0 && level <= 9);
     const bool wasProgram = desk_.state().keypadTarget == KeypadTarget::Program;
     desk_.Button1Click();
-    (desk_.*kDigits[level])();
+    press(desk_, kDigits[level]);
     if (wasProgram)
         desk_.Button2Click();
 }

@@ -51,5 +51,15 @@ TEST(DeskCommandLineTest, TakesThePatchFile) {
     EXPECT_FALSE(DeskCommandLine::parse({"--patch"}).asked.error.empty());
 }
 
+TEST(DeskCommandLineTest, OscListensOnLoopbackUnlessGivenAnAddress) {
+    EXPECT_FALSE(DeskCommandLine::parse({}).options.osc);
+    EXPECT_EQ(DeskCommandLine::parse({"--osc", "9000"}).options.osc,
+              (OscEndpoint{OscEndpoint::kLoopback, 9000}));
+    EXPECT_EQ(DeskCommandLine::parse({"--osc=0.0.0.0:8000"}).options.osc, (OscEndpoint{0, 8000}));
+    const auto bad = DeskCommandLine::parse({"--osc", "tablet:9000"});
+    EXPECT_FALSE(bad.options.osc);
+    EXPECT_EQ(bad.asked.error.rfind("Bad --osc \"tablet:9000\"", 0), 0u) << bad.asked.error;
+}
+
 } // namespace
 } // namespace zrv

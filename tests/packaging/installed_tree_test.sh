@@ -32,7 +32,8 @@ for file in share/applications/zrvdesk.desktop share/applications/zrv1200-party.
     share/applications/zrv1200-party-follow.desktop share/applications/zrv1200-party-sync.desktop \
     share/icons/hicolor/scalable/apps/zrv1200.svg share/doc/zrv1200/copyright \
     share/doc/zrv1200/README.md share/doc/zrv1200/docs/dmx-patch.md \
-    share/doc/zrv1200/examples/rgb-pars.patch share/doc/zrv1200/examples/dimmer-pack.patch; do
+    share/doc/zrv1200/examples/rgb-pars.patch share/doc/zrv1200/examples/dimmer-pack.patch \
+    share/doc/zrv1200/docs/osc.md share/doc/zrv1200/examples/open-stage-control.json; do
     [ -f "$usr/$file" ] || fail "$file not installed"
 done
 # The installed documents point only at what is installed: every link a file of the tree, no
