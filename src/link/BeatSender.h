@@ -8,9 +8,9 @@ namespace zrv {
 class BeatSender {
 public:
     virtual ~BeatSender() = default;
-    // Looks for the desk afresh (it may have been started or closed since the last beat);
-    // if it is found, runs whenFound (if given) and then posts it the beat without waiting. Returns
-    // whether the desk was found.
+    // Finds the desk, whether it was started or closed since the last beat (or restarted);
+    // if it is found, posts it the beat without waiting and then runs whenFound (if given).
+    // Returns whether the desk was found.
     virtual bool postBeat(const std::function<void()>& whenFound) = 0;
 };
 

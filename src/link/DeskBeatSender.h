@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BeatSender.h"
+#include "Window.h"
 
 #include <chrono>
 #include <cstdint>
@@ -10,6 +11,9 @@
 namespace zrv {
 
 // Posts each beat to the desk's window over the beat link. Every beat source sends through it.
+// The desk's socket, once found, is kept: a beat then opens no descriptor, so a program short of
+// them still posts. A desk that closed (or restarted) is noticed by the post that fails, and
+// looked for afresh at once. One thread at a time.
 class DeskBeatSender final : public BeatSender {
 public:
     enum class Outcome { Sent, NoDesk, NotTaken };
@@ -29,7 +33,9 @@ public:
 
 private:
     const std::uint32_t beatMessage_;
-    const std::optional<std::chrono::milliseconds> waitForRoom_;
+    const std::chrono::milliseconds waitForRoom_{0};
+    const bool waits_ = false;
+    std::optional<Window> desk_;
 };
 
 } // namespace zrv

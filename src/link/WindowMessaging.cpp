@@ -47,31 +47,37 @@ std::optional<Window> FindWindow(std::string_view title, const EndpointLocation&
     return Window(std::move(socket));
 }
 
-void PostMessage(const Window& window, std::uint32_t message, std::uint32_t wParam,
-                 std::uint32_t lParam) {
-    (void)sendOnce(window, WindowMessage{message, wParam, lParam}.toWire());
-}
-
-bool PostMessageWaiting(const Window& window, std::uint32_t message, std::uint32_t wParam,
-                        std::uint32_t lParam, std::chrono::milliseconds timeout) {
+Posted TryPostMessage(const Window& window, std::uint32_t message, std::uint32_t wParam,
+                      std::uint32_t lParam, std::chrono::milliseconds waitForRoom) {
     const auto wire = WindowMessage{message, wParam, lParam}.toWire();
-    const MonoTime deadline = monotonicNow() + timeout;
+    const MonoTime deadline = monotonicNow() + waitForRoom;
     for (;;) {
         if (sendOnce(window, wire) == static_cast<ssize_t>(wire.size())) {
-            return true;
+            return Posted::Taken;
         }
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            return false;
+            // ECONNREFUSED, then ENOTCONN: the socket it was connected to is closed.
+            return Posted::Gone;
         }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - monotonicNow());
         if (left.count() <= 0) {
-            return false;
+            return Posted::QueueFull;
         }
         // A connected datagram socket polls writable once the receiver's queue has room.
         pollfd wait{window.socket(), POLLOUT, 0};
         ::poll(&wait, 1, static_cast<int>(left.count()));
     }
+}
+
+void PostMessage(const Window& window, std::uint32_t message, std::uint32_t wParam,
+                 std::uint32_t lParam) {
+    (void)TryPostMessage(window, message, wParam, lParam);
+}
+
+bool PostMessageWaiting(const Window& window, std::uint32_t message, std::uint32_t wParam,
+                        std::uint32_t lParam, std::chrono::milliseconds timeout) {
+    return TryPostMessage(window, message, wParam, lParam, timeout) == Posted::Taken;
 }
 
 } // namespace zrv
