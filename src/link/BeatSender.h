@@ -10,9 +10,9 @@ namespace zrv {
 class BeatSender {
 public:
     virtual ~BeatSender() = default;
-    // Looks for the desk afresh (it may have been started or closed since the last beat);
-    // if it is found, runs whenFound (if given) and then posts it the beat without waiting. Returns
-    // whether the desk was found.
+    // Finds the desk, whether it was started or closed since the last beat (or restarted);
+    // if it is found, posts it the beat without waiting and then runs whenFound (if given).
+    // Returns whether the desk was found.
     virtual bool postBeat(const std::function<void()>& whenFound) = 0;
     // The same for a beat that falls at due: the desk writes its step at that moment. A
     // sender that cannot carry the moment posts the beat at once.

@@ -11,7 +11,8 @@ namespace zrv {
 DeskBeatSender::DeskBeatSender() : beatMessage_(RegisterWindowMessage(kBeatMessageName)) {}
 
 DeskBeatSender::DeskBeatSender(std::chrono::milliseconds waitForRoom)
-    : beatMessage_(RegisterWindowMessage(kBeatMessageName)), waitForRoom_(waitForRoom) {}
+    : beatMessage_(RegisterWindowMessage(kBeatMessageName)), waitForRoom_(waitForRoom),
+      waits_(true) {}
 
 bool DeskBeatSender::postBeat(const std::function<void()>& whenFound) {
     return send(whenFound) != Outcome::NoDesk;
@@ -33,17 +34,24 @@ DeskBeatSender::Outcome DeskBeatSender::sendTimed(MonoTime due,
 
 DeskBeatSender::Outcome DeskBeatSender::deliver(std::span<const std::byte> wire,
                                                 const std::function<void()>& whenFound) {
-    // Looked up afresh each time: the desk may have been started or closed since.
-    const auto desk = FindWindow(kControllerWindowTitle);
-    if (!desk)
-        return Outcome::NoDesk;
-    if (whenFound)
-        whenFound();
-    if (!waitForRoom_) {
-        (void)PostDatagram(*desk, wire);
-        return Outcome::Sent;
+    // The kept socket first; if its desk has gone, one look for a desk started since.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!desk_) {
+            desk_ = FindWindow(kControllerWindowTitle);
+            if (!desk_)
+                return Outcome::NoDesk;
+        }
+        const Posted posted = TryPostDatagram(*desk_, wire, waitForRoom_);
+        if (posted == Posted::Gone) {
+            desk_.reset();
+            continue;
+        }
+        if (whenFound)
+            whenFound();
+        // Not waiting, a beat the queue had no room for counts as sent: nobody looks.
+        return posted == Posted::Taken || !waits_ ? Outcome::Sent : Outcome::NotTaken;
     }
-    return PostDatagramWaiting(*desk, wire, *waitForRoom_) ? Outcome::Sent : Outcome::NotTaken;
+    return Outcome::NoDesk;
 }
 
 DeskCommandSender::Outcome DeskCommandSender::send(std::string_view text) const {

@@ -2,6 +2,7 @@
 
 #include "BeatSender.h"
 #include "MonotonicTime.h"
+#include "Window.h"
 
 #include <chrono>
 #include <cstddef>
@@ -14,6 +15,9 @@
 namespace zrv {
 
 // Posts each beat to the desk's window over the beat link. Every beat source sends through it.
+// The desk's socket, once found, is kept: a beat then opens no descriptor, so a program short of
+// them still posts. A desk that closed (or restarted) is noticed by the post that fails, and
+// looked for afresh at once. One thread at a time.
 class DeskBeatSender final : public BeatSender {
 public:
     enum class Outcome { Sent, NoDesk, NotTaken };
@@ -39,7 +43,9 @@ private:
     Outcome deliver(std::span<const std::byte> wire, const std::function<void()>& whenFound);
 
     const std::uint32_t beatMessage_;
-    const std::optional<std::chrono::milliseconds> waitForRoom_;
+    const std::chrono::milliseconds waitForRoom_{0};
+    const bool waits_ = false;
+    std::optional<Window> desk_;
 };
 
 // Sends the desk commands in its text form ("press blackout", "program 7"), as zrvctl does.

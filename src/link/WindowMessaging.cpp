@@ -47,34 +47,45 @@ std::optional<Window> FindWindow(std::string_view title, const EndpointLocation&
     return Window(std::move(socket));
 }
 
+Posted TryPostMessage(const Window& window, std::uint32_t message, std::uint32_t wParam,
+                      std::uint32_t lParam, std::chrono::milliseconds waitForRoom) {
+    return TryPostDatagram(window, WindowMessage{message, wParam, lParam}.toWire(), waitForRoom);
+}
+
 void PostMessage(const Window& window, std::uint32_t message, std::uint32_t wParam,
                  std::uint32_t lParam) {
-    (void)PostDatagram(window, WindowMessage{message, wParam, lParam}.toWire());
+    (void)TryPostMessage(window, message, wParam, lParam);
 }
 
 bool PostMessageWaiting(const Window& window, std::uint32_t message, std::uint32_t wParam,
                         std::uint32_t lParam, std::chrono::milliseconds timeout) {
-    return PostDatagramWaiting(window, WindowMessage{message, wParam, lParam}.toWire(), timeout);
+    return TryPostMessage(window, message, wParam, lParam, timeout) == Posted::Taken;
 }
 
 bool PostDatagram(const Window& window, std::span<const std::byte> bytes) {
-    return sendOnce(window, bytes) == static_cast<ssize_t>(bytes.size());
+    return TryPostDatagram(window, bytes) == Posted::Taken;
 }
 
 bool PostDatagramWaiting(const Window& window, std::span<const std::byte> wire,
                          std::chrono::milliseconds timeout) {
-    const MonoTime deadline = monotonicNow() + timeout;
+    return TryPostDatagram(window, wire, timeout) == Posted::Taken;
+}
+
+Posted TryPostDatagram(const Window& window, std::span<const std::byte> wire,
+                       std::chrono::milliseconds waitForRoom) {
+    const MonoTime deadline = monotonicNow() + waitForRoom;
     for (;;) {
         if (sendOnce(window, wire) == static_cast<ssize_t>(wire.size())) {
-            return true;
+            return Posted::Taken;
         }
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            return false;
+            // ECONNREFUSED, then ENOTCONN: the socket it was connected to is closed.
+            return Posted::Gone;
         }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - monotonicNow());
         if (left.count() <= 0) {
-            return false;
+            return Posted::QueueFull;
         }
         // A connected datagram socket polls writable once the receiver's queue has room.
         pollfd wait{window.socket(), POLLOUT, 0};

@@ -11,8 +11,10 @@ std::vector<std::string> Os2lFramer::feed(std::string_view bytes) {
     std::vector<std::string> messages;
     for (const char c : bytes) {
         if (depth_ == 0) {
-            if (c != '{')
-                continue; // noise between messages
+            if (c != '{') {
+                ++noise_; // between messages
+                continue;
+            }
             object_.clear();
         }
         object_ += c;
@@ -66,17 +68,35 @@ std::optional<double> number(const nlohmann::json& message, const char* key) {
 }
 } // namespace
 
-Os2lClock::Message Os2lClock::take(MonoTime arrival, std::string_view json) {
+std::optional<Os2lMessage> Os2lMessage::parse(std::string_view json) {
     const auto message = nlohmann::json::parse(json, nullptr, false);
     if (message.is_discarded() || !message.is_object())
-        return Message::Malformed;
+        return std::nullopt;
     const auto event = message.find("evt");
     if (event == message.end() || !event->is_string())
-        return Message::Malformed;
-    if (*event != "beat")
+        return std::nullopt;
+    Os2lMessage read{event->get<std::string>(), {}, {}, false};
+    if (read.event != "beat")
+        return read;
+    read.bpm = number(message, "bpm");
+    if (const auto given = number(message, "pos");
+        given && std::isfinite(*given) && std::abs(*given) < 1e12)
+        read.pos = std::llround(*given);
+    const auto change = message.find("change");
+    read.change = change != message.end() && change->is_boolean() && change->get<bool>();
+    return read;
+}
+
+Os2lClock::Message Os2lClock::take(MonoTime arrival, std::string_view json) {
+    const auto message = Os2lMessage::parse(json);
+    return message ? take(arrival, *message) : Message::Malformed;
+}
+
+Os2lClock::Message Os2lClock::take(MonoTime arrival, const Os2lMessage& message) {
+    if (message.event != "beat")
         return Message::Other;
 
-    if (const auto bpm = number(message, "bpm"); bpm && *bpm >= kMinBpm && *bpm <= kMaxBpm) {
+    if (const auto bpm = message.bpm; bpm && *bpm >= kMinBpm && *bpm <= kMaxBpm) {
         bpm_ = *bpm;
         bpmGiven_ = true;
     } else if (lastArrival_ && !bpmGiven_) {
@@ -85,15 +105,10 @@ Os2lClock::Message Os2lClock::take(MonoTime arrival, std::string_view json) {
         if (gap > 0 && 60e6 / gap >= kMinBpm && 60e6 / gap <= kMaxBpm)
             bpm_ = 60e6 / gap;
     }
-    long long pos = counted_;
-    if (const auto given = number(message, "pos");
-        given && std::isfinite(*given) && std::abs(*given) < 1e12)
-        pos = std::llround(*given);
+    const long long pos = message.pos.value_or(counted_);
     counted_ = pos + 1;
 
-    const auto change = message.find("change");
-    const bool jumped = (change != message.end() && change->is_boolean() && change->get<bool>()) ||
-                        !lastPos_ || pos != *lastPos_ + 1 || !state_.playing;
+    const bool jumped = message.change || !lastPos_ || pos != *lastPos_ + 1 || !state_.playing;
     lastPos_ = pos;
     lastArrival_ = arrival;
 
@@ -111,6 +126,7 @@ Os2lClock::Message Os2lClock::take(MonoTime arrival, std::string_view json) {
 
 void Os2lClock::lose() {
     state_.playing = false;
+    bpmGiven_ = false; // the next sender may not say its tempo
     lastPos_.reset();
     lastArrival_.reset();
 }

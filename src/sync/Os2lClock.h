@@ -21,6 +21,8 @@ public:
     std::vector<std::string> feed(std::string_view bytes);
     // An object longer than anything OS2L sends: the sender speaks something else.
     bool overflowed() const { return overflowed_; }
+    // Bytes dropped between objects so far.
+    std::size_t noise() const { return noise_; }
 
 private:
     std::string object_;
@@ -28,6 +30,19 @@ private:
     bool inString_ = false;
     bool escaped_ = false;
     bool overflowed_ = false;
+    std::size_t noise_ = 0;
+};
+
+// One OS2L message as its sender meant it: a JSON object with a string "evt". Whatever else it
+// says is only read for a beat.
+struct Os2lMessage {
+    std::string event;
+    std::optional<double> bpm;
+    std::optional<long long> pos;
+    bool change = false;
+
+    // Nothing for what is not OS2L (no JSON object, or no "evt" string).
+    static std::optional<Os2lMessage> parse(std::string_view json);
 };
 
 // VirtualDJ's beat messages as a clock: each "beat" event is a beat at its arrival, with the
@@ -40,6 +55,8 @@ public:
 
     // One JSON message, arrived at `arrival`.
     Message take(MonoTime arrival, std::string_view json);
+    // One message already read (never Malformed).
+    Message take(MonoTime arrival, const Os2lMessage& message);
     // No sender any more: the beats stop.
     void lose();
 

@@ -40,8 +40,8 @@ std::unique_ptr<ClockSource> makeSource(const SyncOptions& options, PollLoop& lo
         return std::make_unique<MidiClockSource>(loop, options.midiPort, options.note, report,
                                                  std::move(changed));
     case SyncOptions::Source::Os2l: {
-        auto opened =
-            Os2lServer::open(loop, "0.0.0.0", options.tcpPort, true, report, std::move(changed));
+        auto opened = Os2lServer::open(loop, options.os2lAddress, options.tcpPort,
+                                       options.announceOs2l, report, std::move(changed));
         if (!opened.server) {
             report(opened.error);
             return nullptr;
