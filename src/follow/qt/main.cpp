@@ -57,7 +57,7 @@ int follow(const FollowOptions& options) {
         live.postAhead(loop, options.ahead);
     StatusLine status(STDERR_FILENO);
     audio.source->start();
-    report(std::string(options.follow == Follower::What::Beats ? "Following the beat, "
+    report(std::string(options.follow != Follower::What::Kicks ? "Following the beat, "
                                                                : "Following the kicks, ") +
            audio.source->description() + ".");
 
