@@ -132,7 +132,7 @@ def reference_signal():
 
 
 def cpp_array(name, values):
-    body = ", ".join(f"{v:.8g}f" for v in np.asarray(values, dtype=np.float64).ravel())
+    body = ", ".join(f"{v:.7g}f" for v in np.asarray(values, dtype=np.float64).ravel())
     return f"constexpr std::array<float, {np.asarray(values).size}> {name} = {{{body}}};\n"
 
 
