@@ -6,6 +6,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(dirname "$here")
 build=${ZRV_BENCH_BUILD:-$root/build-bench}
 bin=$build/bin
+# The accuracy harness (rendering, truth, scoring) and where the figures are written.
+# shellcheck disable=SC2034 # used by the scripts that source this
+eval_dir=$root/tools/beat-eval
+# shellcheck disable=SC2034
+results_dir=$root/docs/benchmarks
 
 # bench_build TARGET...: installs what the benchmarks need and builds the targets in release mode.
 bench_build() {

@@ -6,7 +6,7 @@
 # 2. the desk's step timing with --output ola:1 beside the same run without it;
 # 3. step to DMX frame with a patch of eight 7-slot fixtures over two universes beside ola:1.
 # Starts a private olad (network plug-ins off, loopback only), prints the figures and writes
-# bench/OLA-RESULTS.md.
+# docs/benchmarks/OLA-RESULTS.md.
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/common.sh
 . "$(dirname "$0")/common.sh"
@@ -151,5 +151,5 @@ latency_row() { # "name n=.. median=.. p95=.. p99=.. max=.." lines, name, title
     echo
 } >"$work/results.md"
 cat "$work/results.md"
-cp "$work/results.md" "$here/OLA-RESULTS.md"
-log "wrote bench/OLA-RESULTS.md"
+cp "$work/results.md" "$results_dir/OLA-RESULTS.md"
+log "wrote docs/benchmarks/OLA-RESULTS.md"

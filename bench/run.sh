@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the programs in release mode and runs the benchmarks, writing bench/RESULTS.md:
+# Builds the programs in release mode and runs the benchmarks, writing docs/benchmarks/RESULTS.md:
 #   bench/run.sh [SECTION...]
 # With section numbers (1 to 7) only those run and only their parts of RESULTS.md are
 # replaced; e.g. `bench/run.sh 3` measures the music-to-light latency alone in about 20 minutes.
@@ -27,20 +27,20 @@ if [ "${1:-}" != "--measure" ]; then
     realset=${ZRV_REALSET:-$build/realset}
     # The real set is for sections 3, 6 and 7 only; its held-out songs for section 7.
     if [ ! -f "$realset/tracks.txt" ] && [[ $ZRV_BENCH_SECTIONS =~ [367] ]]; then
-        "$here/realset.sh" "$realset" "$build/bin/midi_kicks"
+        "$eval_dir/realset.sh" "$realset" "$build/bin/midi_kicks"
     fi
     if [ ! -f "$realset-held-out/tracks.txt" ] && [[ $ZRV_BENCH_SECTIONS =~ 7 ]]; then
-        "$here/realset.sh" --held-out "$realset-held-out" "$build/bin/midi_kicks"
+        "$eval_dir/realset.sh" --held-out "$realset-held-out" "$build/bin/midi_kicks"
     fi
     # Section 7's offline ceilings, essentia.js from npm, live in the bench's own folder.
-    if [ ! -d "$here/essentia/node_modules/essentia.js" ] && [[ $ZRV_BENCH_SECTIONS =~ 7 ]]; then
-        (cd "$here/essentia" && npm install --no-audit --no-fund)
+    if [ ! -d "$eval_dir/essentia/node_modules/essentia.js" ] && [[ $ZRV_BENCH_SECTIONS =~ 7 ]]; then
+        (cd "$eval_dir/essentia" && npm install --no-audit --no-fund)
     fi
     # Section 6 also scores the same songs through two other sound fonts (other drum kits).
     if [[ $ZRV_BENCH_SECTIONS =~ 6 ]]; then
         for font in "${other_fonts[@]}"; do
             dir=$(font_set "$(basename "${font%.*}")")
-            [ -f "$dir/tracks.txt" ] || "$here/realset.sh" --font "$font" "$dir" "$build/bin/midi_kicks"
+            [ -f "$dir/tracks.txt" ] || "$eval_dir/realset.sh" --font "$font" "$dir" "$build/bin/midi_kicks"
         done
     fi
     # The sound server, session bus and runtime directory come from the test runner; the
@@ -484,17 +484,17 @@ fi
 if want 6; then
 log "6. kicks in real music"
 {
-    "$here/realscore.sh" "$realset" "$bin" "$work/real" "$follow"
+    "$eval_dir/realscore.sh" "$realset" "$bin" "$work/real" "$follow"
     if [ -n "$follow" ]; then
         echo "### The same songs through other sound fonts"
         echo
         echo "The follower's shape model was fitted on the FluidR3 renders above; here the songs are"
-        echo "rendered by \`bench/realset.sh --font\` with other drum kits and mixes, scored the same way."
+        echo "rendered by \`tools/beat-eval/realset.sh --font\` with other drum kits and mixes, scored the same way."
         echo
         for font in "${other_fonts[@]}"; do
             name=$(basename "${font%.*}")
             ZRV_REALSCORE_ROADS="zrvfollow aubioonset-best" ZRV_REALSCORE_BRIEF="$name" \
-                "$here/realscore.sh" "$(font_set "$name")" "$bin" "$work/real-$name" "$follow"
+                "$eval_dir/realscore.sh" "$(font_set "$name")" "$bin" "$work/real-$name" "$follow"
         done
     fi
 } >"$out/6.md"
@@ -510,26 +510,26 @@ log "7. the beat grid in real music"
     echo "MIDI files notate (\`midi_kicks --beats\`: a quarter note, a dotted quarter in 6/8, 9/8 and"
     echo "12/8, through the tempo map; moved with the kicks where the file plays them a constant time"
     echo "off it). Each cell: beat-F (+/- 70 ms) / CMLt / AMLt / lock, all from 5 s on as mir_eval's"
-    echo "evaluation does (\`bench/check_beat_score.py\` checks the scorer against it); lock is the time"
+    echo "evaluation does (\`tools/beat-eval/check_beat_score.py\` checks the scorer against it); lock is the time"
     echo "from the first beat at 5 s to the first beat of the correct run that lasts to the end (\"never\""
     echo "when the last beat is wrong). Roads: \`zrvfollow --beats --detect\` (causal, as it fires live),"
     echo "\`zrvfollow --kicks --detect\`, \`aubiotrack\` (causal) at its defaults, and essentia.js's"
     echo "BeatTrackerDegara and BeatTrackerMultiFeature, which see the whole file at once (ceilings)."
     echo
-    "$here/beatscore.sh" "$realset" "$bin" "$work/grid" "$follow" "Real set: the twelve songs of section 6"
-    "$here/beatscore.sh" "$realset-held-out" "$bin" "$work/grid-held" "$follow" \
-        "Held-out songs: the eight of bench/realset.sh --held-out"
+    "$eval_dir/beatscore.sh" "$realset" "$bin" "$work/grid" "$follow" "Real set: the twelve songs of section 6"
+    "$eval_dir/beatscore.sh" "$realset-held-out" "$bin" "$work/grid-held" "$follow" \
+        "Held-out songs: the eight of tools/beat-eval/realset.sh --held-out"
     if [ -n "$follow" ]; then
         echo "### DJ mix: the real set's songs (15-80 s of each) joined by 8-bar crossfades"
         echo
-        "$here/djmix.sh" "$realset" "$bin" "$work/mix" "$follow"
+        "$eval_dir/djmix.sh" "$realset" "$bin" "$work/mix" "$follow"
     fi
 } >"$out/7.md"
 fi
 
 # ---- RESULTS.md -----------------------------------------------------------------------------
 # A section not run this time stays as the present RESULTS.md has it.
-results=$here/RESULTS.md
+results=$results_dir/RESULTS.md
 for n in 1 2 3 4 5 6 7; do
     want "$n" && continue
     [ -f "$results" ] && awk -v n="$n." '/^## / { on = ($2 == n) } on' "$results" >"$out/$n.md"
@@ -557,7 +557,7 @@ done
             { print }' "$results"
     fi
     cat "$out/1.md" "$out/2.md" "$out/3.md" "$out/4.md" "$out/5.md" "$out/6.md" "$out/7.md" "$out/8.md"
-    if [ -f "$here/NOTES.md" ]; then cat "$here/NOTES.md"; fi
+    if [ -f "$results_dir/NOTES.md" ]; then cat "$results_dir/NOTES.md"; fi
 } >"$work/RESULTS.md"
 cp "$work/RESULTS.md" "$results"
-log "wrote bench/RESULTS.md (section(s) $sections measured)"
+log "wrote docs/benchmarks/RESULTS.md (section(s) $sections measured)"

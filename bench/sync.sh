@@ -9,7 +9,7 @@
 #    clock moved by up to ±2 ms: the sender's true beat to the port write;
 # 4. a MIDI tempo change from 120 to 128 BPM: beats until the steps follow.
 # Every Link peer runs in a network namespace of this script's own (only loopback, or only a
-# veth on the bridge between its namespaces). Prints the figures and writes bench/SYNC-RESULTS.md.
+# veth on the bridge between its namespaces). Prints the figures and writes docs/benchmarks/SYNC-RESULTS.md.
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/common.sh
 . "$(dirname "$0")/common.sh"
@@ -193,4 +193,4 @@ Steps after the change until the gaps stay within 1 ms of the new period: $tempo
 EOF_REPORT
 )
 echo "$report"
-echo "$report" >"$here/SYNC-RESULTS.md"
+echo "$report" >"$results_dir/SYNC-RESULTS.md"

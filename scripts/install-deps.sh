@@ -55,7 +55,7 @@ case "${1:-}" in
         fluidsynth fluid-soundfont-gm openttd-openmsx planetblupi-music-midi
         timgm6mb-soundfont musescore-general-soundfont-small
         # the beat-grid scorer is checked against the field's reference library; npm installs
-        # essentia.js's beat trackers into bench/essentia
+        # essentia.js's beat trackers into tools/beat-eval/essentia
         python3-mir-eval nodejs)
     ;;
 --package) packages+=(dpkg-dev) ;;

@@ -20,6 +20,16 @@ constexpr int kNewGridBeats = 4;        // a grid this new moves at once, to loc
 constexpr std::int64_t kKickLagMs = 13; // the kick follower fires this late, median
 } // namespace
 
+BeatTracker::Settings BeatTracker::Settings::forNet() {
+    Settings s;
+    s.net = true;
+    s.hopSeconds = 0.01;  // the network's frames
+    s.lagSeconds = 0.005; // it says a beat in the hop the beat falls in: half a hop late
+    s.phaseKickWeight = 0.0;
+    s.barChangeWeight = 0.0;
+    return s;
+}
+
 BeatTracker::BeatTracker(int sampleRate, const Settings& settings)
     : rate_(sampleRate), settings_(settings),
       hopFrames_(std::max<std::size_t>(
@@ -30,6 +40,8 @@ BeatTracker::BeatTracker(int sampleRate, const Settings& settings)
       barAccent_(static_cast<std::size_t>(settings.beatsPerBar), 0.0), pitch_(sampleRate),
       barChange_(static_cast<std::size_t>(settings.beatsPerBar), 0.0) {
     assert(sampleRate > 0 && settings.beatsPerBar > 0);
+    if (settings.net)
+        net_.emplace();
 }
 
 std::vector<BeatTracker::Beat> BeatTracker::push(std::span<const float> samples) {
@@ -117,6 +129,7 @@ void BeatTracker::hop() {
         for (std::size_t i = 0; i < p->size(); ++i)
             beatPitch_[i] += (*p)[i];
     const auto h = onsets_.push(hopBuf_.data(), hopFrames_);
+    const auto heard = net_ ? net_->push(hopBuf_) : BeatNet::Activation{};
     const std::int64_t cur = hops_++;
     loudestDb_ = std::max(loudestDb_ - kLoudestFallDbPerS * settings_.hopSeconds, h.levelDb);
     const bool quiet =
@@ -130,7 +143,8 @@ void BeatTracker::hop() {
     if (quietHops_ >= silentHops)
         return;
 
-    const double odf = h.flux + settings_.lowWeight * h.low + settings_.midWeight * h.mid;
+    const double odf =
+        net_ ? heard.beat : h.flux + settings_.lowWeight * h.low + settings_.midWeight * h.mid;
     const bool known = tempo_.bpm() > 0.0;
     double cs = odf;
     if (known) {
@@ -143,12 +157,13 @@ void BeatTracker::hop() {
         }
         cs = (1.0 - settings_.scoreWeight) * odf + settings_.scoreWeight * best;
     }
-    const double accent = h.low + settings_.phaseMidWeight * h.mid +
-                          settings_.phaseHighWeight * (h.flux - h.low - h.mid);
+    const double accent = net_ ? heard.beat
+                               : h.low + settings_.phaseMidWeight * h.mid +
+                                     settings_.phaseHighWeight * (h.flux - h.low - h.mid);
     for (auto* q : {&onset_, &score_, &low_, &accent_, &kickAt_}) {
         q->push_back(q == &onset_    ? odf
                      : q == &score_  ? cs
-                     : q == &low_    ? h.lowPower
+                     : q == &low_    ? (net_ ? heard.downbeat : h.lowPower)
                      : q == &accent_ ? accent
                                      : 0.0);
         if (q->size() > historyHops_)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BeatNet.h"
 #include "KickFollower.h"
 #include "OnsetBands.h"
 #include "PitchClasses.h"
@@ -28,7 +29,9 @@ namespace zrv {
 // on at its tempo for up to breakBeats beats, then falls silent; a beat with no sound since
 // the one before is not fired, so it falls silent within a beat when the music stops.
 // The bar starts on the beat where, over the last bars, the low band is loudest and the
-// harmony (PitchClasses) changes most.
+// harmony (PitchClasses) changes most. With Settings::net the trained activation (BeatNet)
+// is the onset function and the phase's check in place of the bands, and its downbeat
+// activation stands for the low band's loudness in finding the bar.
 class BeatTracker {
 public:
     struct Settings {
@@ -52,6 +55,10 @@ public:
         double barChangeWeight = 2.0;  // the harmony's change against the low band's loudness
                                        // in finding the bar's first beat
         int beatsPerBar = 4;
+        bool net = false; // hear through the trained activation, 10 ms hops
+
+        // The settings the trained activation is followed with.
+        static Settings forNet();
     };
 
     struct Beat {
@@ -125,6 +132,7 @@ private:
     int inBar_ = 0;
     std::vector<double> barAccent_;
     PitchClasses pitch_;
+    std::optional<BeatNet> net_;
     PitchClasses::Profile beatPitch_{};     // the pitch classes heard since the last beat
     PitchClasses::Profile lastBeatPitch_{}; // and in the beat before it
     std::vector<double> barChange_;         // how much the harmony changes on each beat

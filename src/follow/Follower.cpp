@@ -30,7 +30,7 @@ private:
 
 class Beats final : public Follower {
 public:
-    explicit Beats(int rate) : tracker_(rate) {}
+    Beats(int rate, const BeatTracker::Settings& settings) : tracker_(rate, settings) {}
     std::vector<Fired> push(std::span<const float> samples) override {
         std::vector<Fired> fired;
         for (const auto& beat : tracker_.push(samples))
@@ -54,7 +54,9 @@ private:
 std::unique_ptr<Follower> Follower::make(What what, int sampleRate) {
     if (what == What::Kicks)
         return std::make_unique<Kicks>(sampleRate);
-    return std::make_unique<Beats>(sampleRate);
+    return std::make_unique<Beats>(sampleRate, what == What::NetBeats
+                                                   ? BeatTracker::Settings::forNet()
+                                                   : BeatTracker::Settings{});
 }
 
 } // namespace zrv

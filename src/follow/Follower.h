@@ -17,8 +17,9 @@ public:
         int inBar; // the beat's place in its bar from 1, or 0 where there is no bar
     };
 
-    // The beat grid steps on every quarter note; the kicks only where they sound.
-    enum class What { Beats, Kicks };
+    // The beat grid steps on every quarter note; the kicks only where they sound. NetBeats
+    // is the beat grid heard through the trained activation (BeatNet).
+    enum class What { Beats, Kicks, NetBeats };
 
     virtual ~Follower() = default;
     virtual std::vector<Fired> push(std::span<const float> samples) = 0;

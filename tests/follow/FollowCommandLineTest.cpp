@@ -69,6 +69,9 @@ TEST(FollowCommandLineTest, FollowsTheBeatUnlessAskedForTheKicks) {
         {{"--kicks", "--capture"}, What::Kicks},
         {{"--kicks", "--detect", "a.wav"}, What::Kicks},
         {{"--detect", "a.wav", "--beats"}, What::Beats},
+        {{"--beats", "--activation", "net", "--capture"}, What::NetBeats},
+        {{"--activation=net", "--detect", "a.wav"}, What::NetBeats},
+        {{"--activation", "onsets"}, What::Beats},
     };
     for (const auto& [arguments, what] : cases) {
         const auto result = FollowCommandLine::parse(withProgram(arguments));
@@ -141,6 +144,8 @@ TEST(FollowCommandLineTest, RefusesUsageItCannotFollow) {
         {"--ahead", "soon"},
         {"--kicks", "--ahead", "10"},
         {"--detect", "a.wav", "--ahead", "10"},
+        {"--activation", "guess"},
+        {"--kicks", "--activation", "net"},
     };
     for (const auto& arguments : bad) {
         const auto result = FollowCommandLine::parse(withProgram(arguments));

@@ -9,11 +9,11 @@ ProgramDescription FollowCommandLine::description() {
     ProgramDescription d;
     d.name = "zrvfollow";
     d.summary = "follow the beat or the kick drum and send each beat to the ZRV-1200 desk";
-    d.synopsis = {"[--beats [--ahead MS] | --kicks] [--link] [--midi-clock[=PORT]] "
-                  "[--capture [SOURCE]]",
-                  "[--beats [--ahead MS] | --kicks] [--link] [--midi-clock[=PORT]] [--demo] "
-                  "[FILE...]",
-                  "[--beats | --kicks] --detect FILE", "--list-sources"};
+    d.synopsis = {"[--beats [--activation HOW] [--ahead MS] | --kicks] [--link] "
+                  "[--midi-clock[=PORT]] [--capture [SOURCE]]",
+                  "[--beats [--activation HOW] [--ahead MS] | --kicks] [--link] "
+                  "[--midi-clock[=PORT]] [--demo] [FILE...]",
+                  "[--beats [--activation HOW] | --kicks] --detect FILE", "--list-sources"};
     d.description =
         "Follows the beat of the music the PC plays (or of FILEs it plays itself) and sends\n"
         "each beat to the running ZRV-1200 Lighting Desk (zrvdesk), which steps its chase on\n"
@@ -34,6 +34,10 @@ ProgramDescription FollowCommandLine::description() {
          "step on every quarter note of the beat grid, fired when it\n"
          "falls, through fills and breaks (the default)"},
         {{"kicks"}, "", "step on the kick drum only, where it sounds"},
+        {{"activation"},
+         "HOW",
+         "with --beats: hear the beat through \"onsets\" (the onset\n"
+         "bands, the default) or \"net\" (the trained network)"},
         {{"ahead"},
          "MS",
          "with --beats: send each beat MS milliseconds (0-100,\n"
@@ -96,6 +100,20 @@ FollowCommandLine::Result FollowCommandLine::parse(const QStringList& given) {
     }
     if (words.isSet("kicks"))
         options.follow = Follower::What::Kicks;
+    if (words.isSet("activation")) {
+        const QString how = words.value("activation");
+        if (how != "net" && how != "onsets") {
+            result.asked.error =
+                "--activation is \"onsets\" or \"net\", not \"" + how.toStdString() + "\".";
+            return result;
+        }
+        if (options.follow == Follower::What::Kicks) {
+            result.asked.error = "--activation goes with --beats: the kicks are heard one way.";
+            return result;
+        }
+        if (how == "net")
+            options.follow = Follower::What::NetBeats;
+    }
     if (words.isSet("ahead")) {
         bool ok = false;
         const double ms = words.value("ahead").toDouble(&ok);

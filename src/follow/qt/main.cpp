@@ -73,7 +73,7 @@ int follow(const FollowOptions& options) {
     if (options.follow == Follower::What::Beats)
         live.postAhead(loop, options.ahead);
     audio.source->start();
-    report(std::string(options.follow == Follower::What::Beats ? "Following the beat, "
+    report(std::string(options.follow != Follower::What::Kicks ? "Following the beat, "
                                                                : "Following the kicks, ") +
            audio.source->description() + ".");
     const DeskPresence presence(loop, DeskBeatSender::deskRunning, report);

@@ -5,9 +5,9 @@
 # the incoming song missed from the crossfade's middle until the beat grid is followed again,
 # and the time from the crossfade's end until it is locked (from there on every beat correct
 # by the CMLt rule, up to the next crossfade).
-#   bench/djmix.sh REALSET BIN_DIR WORK_DIR ZRVFOLLOW
+#   tools/beat-eval/djmix.sh REALSET BIN_DIR WORK_DIR ZRVFOLLOW
 set -euo pipefail
-set_dir=${1:?usage: bench/djmix.sh REALSET BIN_DIR WORK_DIR ZRVFOLLOW}
+set_dir=${1:?usage: tools/beat-eval/djmix.sh REALSET BIN_DIR WORK_DIR ZRVFOLLOW}
 bin=${2:?}
 work=${3:?}
 follow=${4:?}

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Scores beat trackers against the notated beat grid of the real-music set and prints a
 # markdown section:
-#   bench/beatscore.sh REALSET BIN_DIR WORK_DIR [ZRVFOLLOW] [TITLE]
-# REALSET is what bench/realset.sh wrote (NAME.wav, NAME.beats); BIN_DIR holds beat_score and
+#   tools/beat-eval/beatscore.sh REALSET BIN_DIR WORK_DIR [ZRVFOLLOW] [TITLE]
+# REALSET is what tools/beat-eval/realset.sh wrote (NAME.wav, NAME.beats); BIN_DIR holds beat_score and
 # track_beats. Roads: the beat tracker (through `zrvfollow --detect --beats` when ZRVFOLLOW is
 # given and has --beats, else through track_beats), the kick follower (`zrvfollow --detect`),
-# aubiotrack, and essentia.js's two offline trackers (bench/essentia, after `npm install`
+# aubiotrack, and essentia.js's two offline trackers (tools/beat-eval/essentia, after `npm install`
 # there). ZRV_BEATSCORE_ROADS limits the roads. The outputs of the roads that run on files
 # alone (aubiotrack, essentia.js) are kept in WORK_DIR and reused.
 set -euo pipefail
-set_dir=${1:?usage: bench/beatscore.sh REALSET BIN_DIR WORK_DIR [ZRVFOLLOW] [TITLE]}
+set_dir=${1:?usage: tools/beat-eval/beatscore.sh REALSET BIN_DIR WORK_DIR [ZRVFOLLOW] [TITLE]}
 bin=${2:?}
 work=${3:?}
 follow=${4:-}
@@ -30,7 +30,7 @@ if has_road kicks && ! has_follow; then
 fi
 essentia=$here/essentia
 if { has_road essentia-degara || has_road essentia-multifeature; } && [ ! -d "$essentia/node_modules/essentia.js" ]; then
-    echo "beatscore: essentia.js is missing; run (cd bench/essentia && npm install) first." >&2
+    echo "beatscore: essentia.js is missing; run (cd tools/beat-eval/essentia && npm install) first." >&2
     exit 1
 fi
 # cached OUT CMD...: runs CMD into OUT unless OUT is newer than the set's tracks.txt.

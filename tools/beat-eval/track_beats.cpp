@@ -1,6 +1,6 @@
 // track_beats WAV: the beat tracker over a whole file, block by block as it would hear it
 // live; prints "seconds beat-in-bar" per beat fired. track_beats WAV NAME=VALUE... tries
-// other settings (the knobs named below).
+// other settings (the knobs named below); net=1 first starts from the trained activation's.
 #include "BeatTracker.h"
 #include "Knobs.h"
 #include "MonoWav.h"
@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     const auto audio = zrv::bench::MonoWav::readOrSay("track_beats", argv[1]);
     if (!audio)
         return 1;
-    zrv::BeatTracker::Settings settings;
+    const bool net = argc > 2 && std::string(argv[2]) == "net=1";
+    auto settings = net ? zrv::BeatTracker::Settings::forNet() : zrv::BeatTracker::Settings{};
     const std::map<std::string, double*> knobs = {
         {"lowWeight", &settings.lowWeight},
         {"midWeight", &settings.midWeight},
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
         {"phaseKickWeight", &settings.phaseKickWeight},
         {"barChangeWeight", &settings.barChangeWeight},
     };
-    if (!zrv::bench::setKnobs("track_beats", std::span<char* const>(argv + 2, argv + argc), knobs))
+    if (!zrv::bench::setKnobs("track_beats", std::span<char* const>(argv + 2 + net, argv + argc),
+                              knobs))
         return 2;
     zrv::BeatTracker tracker(audio->sampleRate, settings);
     const std::span<const float> all(audio->samples);

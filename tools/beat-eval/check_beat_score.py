@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks beat_score --grid against mir_eval (Debian's python3-mir-eval).
 
-    bench/check_beat_score.py BEAT_SCORE [TRUTH DETECTED]...
+    tools/beat-eval/check_beat_score.py BEAT_SCORE [TRUTH DETECTED]...
 
 Scores made-up trackers (jittered, double and half tempo, off-beat, drifting, with gaps,
 random) and every TRUTH/DETECTED pair given with both, from 5 s on, and prints the largest

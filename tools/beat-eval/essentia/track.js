@@ -1,4 +1,4 @@
-// node bench/essentia/track.js ALGORITHM WAV: essentia.js's offline beat tracker
+// node tools/beat-eval/essentia/track.js ALGORITHM WAV: essentia.js's offline beat tracker
 // (BeatTrackerDegara or BeatTrackerMultiFeature) over a whole 44.1 kHz mono 16-bit WAV,
 // seeing all of it at once; prints the beat times in seconds, one per line.
 "use strict";

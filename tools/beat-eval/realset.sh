@@ -2,7 +2,7 @@
 # Builds the real-music set: General MIDI songs shipped in Debian's game packages, rendered
 # with fluidsynth and a General MIDI sound font, with the bass-drum hits of the drum channel as
 # the true beat times.
-#   bench/realset.sh [--held-out | --training] [--font SF2] OUTDIR [MIDI_KICKS]
+#   tools/beat-eval/realset.sh [--held-out | --training] [--font SF2] OUTDIR [MIDI_KICKS]
 # --held-out renders other songs of the same packages instead, to check that what was tuned on
 # the set holds on music it was not tuned on. --training renders the rest of the packages'
 # songs (in neither set), to fit a kick model on songs it is not scored on; --font renders
@@ -19,7 +19,7 @@ while [ $# -gt 0 ]; do
     --held-out) set_name=held-out ;;
     --training) set_name=training ;;
     --font)
-        font=${2:?usage: bench/realset.sh [--held-out | --training] [--font SF2] OUTDIR [MIDI_KICKS]}
+        font=${2:?usage: tools/beat-eval/realset.sh [--held-out | --training] [--font SF2] OUTDIR [MIDI_KICKS]}
         shift
         ;;
     *) break ;;
@@ -27,8 +27,8 @@ while [ $# -gt 0 ]; do
     shift
 done
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-out=${1:?usage: bench/realset.sh [--held-out | --training] [--font SF2] OUTDIR [MIDI_KICKS]}
+root=$(cd "$here/../.." && pwd)
+out=${1:?usage: tools/beat-eval/realset.sh [--held-out | --training] [--font SF2] OUTDIR [MIDI_KICKS]}
 midi_kicks=${2:-${ZRV_BENCH_BUILD:-$root/build-bench}/bin/midi_kicks}
 seconds=80
 openmsx=/usr/share/games/openttd/baseset/openmsx
@@ -102,7 +102,7 @@ done
 mv "$out/tracks.txt.new" "$out/tracks.txt"
 
 cat >"$out/README" <<README
-Real-music set for the beat benchmarks, written by bench/realset.sh on $(date -u '+%Y-%m-%d %H:%M UTC').
+Real-music set for the beat benchmarks, written by tools/beat-eval/realset.sh on $(date -u '+%Y-%m-%d %H:%M UTC').
 
 Songs: General MIDI files from Debian packages (openttd-openmsx, planetblupi-music-midi),
 rendered with fluidsynth and the sound font $(basename "$font") at 44.1 kHz,
@@ -118,6 +118,6 @@ Per track NAME:
               first note on; 1 is the downbeat
 tracks.txt: one line per track, "NAME BPM SECONDS PACKAGE"; BPM is the MIDI file's first tempo
 (what a user would set as the desired tempo), SECONDS the WAV's length.
-Regenerate: bench/realset.sh [--held-out | --training] [--font SF2] OUTDIR (after scripts/install-deps.sh --bench and building midi_kicks).
+Regenerate: tools/beat-eval/realset.sh [--held-out | --training] [--font SF2] OUTDIR (after scripts/install-deps.sh --bench and building midi_kicks).
 README
 echo "realset: $(wc -l <"$out/tracks.txt") tracks in $out"

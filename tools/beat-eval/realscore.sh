@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Scores every beat road on the real-music set and prints the markdown section:
-#   bench/realscore.sh REALSET BIN_DIR WORK_DIR [ZRVFOLLOW]
-# REALSET is what bench/realset.sh wrote; BIN_DIR holds detect_beats and beat_score;
+#   tools/beat-eval/realscore.sh REALSET BIN_DIR WORK_DIR [ZRVFOLLOW]
+# REALSET is what tools/beat-eval/realset.sh wrote; BIN_DIR holds detect_beats and beat_score;
 # ZRVFOLLOW, when given and executable, is scored through `zrvfollow --kicks --detect`: the
 # kick follower (its default is the beat grid, scored against beats by beatscore.sh).
 # ZRV_REALSCORE_ROADS limits the roads (names as in the tables), for quick tuning runs.
@@ -10,7 +10,7 @@
 # The awk programs handed to road_cells are for awk to read, not the shell:
 # shellcheck disable=SC2016
 set -euo pipefail
-set_dir=${1:?usage: bench/realscore.sh REALSET BIN_DIR WORK_DIR [ZRVFOLLOW]}
+set_dir=${1:?usage: tools/beat-eval/realscore.sh REALSET BIN_DIR WORK_DIR [ZRVFOLLOW]}
 bin=${2:?}
 work=${3:?}
 follow=${4:-}
@@ -123,7 +123,7 @@ if [ -n "${ZRV_REALSCORE_BRIEF:-}" ]; then
 fi
 echo "## 6. Kicks in real music"
 echo
-echo "Method: \`bench/realset.sh\` renders $n_tracks General MIDI songs from Debian's game packages"
+echo "Method: \`tools/beat-eval/realset.sh\` renders $n_tracks General MIDI songs from Debian's game packages"
 echo "(openttd-openmsx, planetblupi-music-midi) with fluidsynth and the FluidR3_GM sound font to"
 echo "44.1 kHz mono WAV (first 80 s, peak -1 dBFS); the truth is every note-on of keys 35/36 on MIDI"
 echo "channel 10 with the tempo map applied. Roads: \`zrvfollow --kicks --detect\` (when given); the plug-in"

@@ -1,0 +1,246 @@
+#!/usr/bin/python3
+"""Trains the beat and downbeat activation on what render.sh made, on the CPU:
+    tools/beat-train/train.py DATA_DIR [--steps N] [--threads N] [--seed N]
+(about 15 minutes on 6 threads of a 2020s x86 core, most of it the 8000 steps)
+Writes src/follow/BeatNetWeights.inc (the weights, compiled into zrvfollow) and
+tests/follow/data/beatnet_reference.txt (what this network says on a fixed signal, which
+the C++ inference is tested against). Only the items of DATA_DIR/items.txt in the split
+"train" are read; the held-out packages are never seen here.
+
+The front end (written again in src/follow/BeatNet.cpp, and the two must agree): 44.1 kHz
+mono, a frame every 441 samples (100 a second), a periodic Hann window over the newest
+1024 samples, the FFT's magnitudes summed into bands a sixth of an octave wide from 30 Hz
+(bins merged where a band is narrower than one), log10(1 + 100 x), and each band's rise
+since the frame before (never below 0). The network: a causal convolution over three
+frames, ReLU, then residual blocks of causal dilated convolutions (ReLU), and two outputs
+(beat, downbeat) through a sigmoid; it never looks ahead of the newest frame."""
+import argparse
+import math
+import os
+import random
+import sys
+import time
+
+import numpy as np
+import torch
+
+RATE = 44100
+HOP = 441
+WINDOW = 1024
+CHANNELS = 32
+KERNEL = 3
+DILATIONS = (1, 2, 4, 8, 16, 32)  # it hears 1.3 s back
+CHUNK = 600  # frames a training sequence holds (6 s)
+
+here = os.path.dirname(os.path.abspath(__file__))
+root = os.path.dirname(os.path.dirname(here))
+
+
+def band_edges():
+    """FFT bin edges of the bands: band i sums bins edges[i] .. edges[i + 1] - 1."""
+    bin_hz = RATE / WINDOW
+    edges = []
+    f = 30.0
+    while f < 16000.0:
+        b = max(1, int(round(f / bin_hz)))
+        if not edges or b > edges[-1]:
+            edges.append(b)
+        f *= 2 ** (1 / 6)
+    edges.append(int(round(16000.0 / bin_hz)))
+    return edges
+
+
+EDGES = band_edges()
+BANDS = len(EDGES) - 1
+FEATURES = 2 * BANDS
+
+
+def hann():
+    n = np.arange(WINDOW)
+    return 0.5 - 0.5 * np.cos(2 * np.pi * n / WINDOW)
+
+
+def features(samples):
+    """Frames of the front end for mono float samples: [frames, FEATURES] float64."""
+    frames = len(samples) // HOP
+    padded = np.concatenate([np.zeros(WINDOW - HOP), samples[: frames * HOP]])
+    idx = np.arange(WINDOW)[None, :] + HOP * np.arange(frames)[:, None]
+    mag = np.abs(np.fft.rfft(padded[idx] * hann()[None, :], axis=1))
+    bands = np.stack([mag[:, EDGES[i]:EDGES[i + 1]].sum(axis=1) for i in range(BANDS)], axis=1)
+    level = np.log10(1 + 100 * bands)
+    rise = np.maximum(0, np.diff(level, axis=0, prepend=np.zeros((1, BANDS))))
+    return np.concatenate([level, rise], axis=1)
+
+
+def read_wav(path):
+    import wave
+
+    with wave.open(path) as w:
+        assert w.getframerate() == RATE and w.getnchannels() == 1 and w.getsampwidth() == 2, path
+        data = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2")
+    return data.astype(np.float64) / 32768
+
+
+def targets(beats_path, spans_path, frames):
+    """Beat and downbeat targets per frame, and the weights that say where each is known."""
+    beat = np.zeros(frames)
+    down = np.zeros(frames)
+    mask = np.zeros(frames)
+    known_bar = False
+    for line in open(spans_path):
+        a, b = (float(x) for x in line.split())
+        mask[max(0, int(a * 100)):min(frames, int(b * 100) + 1)] = 1
+    for line in open(beats_path):
+        t, in_bar = line.split()
+        k = int(math.floor(float(t) * 100))
+        for j, v in ((k - 1, 0.5), (k, 1.0), (k + 1, 0.5)):
+            if 0 <= j < frames:
+                beat[j] = max(beat[j], v)
+                if in_bar == "1":
+                    down[j] = max(down[j], v)
+        if in_bar != "0":
+            known_bar = True
+    return beat, down, mask, mask * (1.0 if known_bar else 0.0)
+
+
+class Net(torch.nn.Module):
+    def __init__(self):
+        super().__init__()
+        self.first = torch.nn.Conv1d(FEATURES, CHANNELS, KERNEL)
+        self.blocks = torch.nn.ModuleList(
+            torch.nn.Conv1d(CHANNELS, CHANNELS, KERNEL, dilation=d) for d in DILATIONS)
+        self.out = torch.nn.Conv1d(CHANNELS, 2, 1)
+
+    def forward(self, x):  # x: [batch, frames, FEATURES], already normalised
+        y = torch.relu(self.first(torch.nn.functional.pad(x.transpose(1, 2), (KERNEL - 1, 0))))
+        for d, block in zip(DILATIONS, self.blocks):
+            y = y + torch.relu(block(torch.nn.functional.pad(y, ((KERNEL - 1) * d, 0))))
+        return self.out(y).transpose(1, 2)  # logits [batch, frames, 2]
+
+
+def reference_signal():
+    """3 s that C++ makes the same way: a noise burst every 0.5 s and a quiet 220 Hz tone."""
+    n = 3 * RATE
+    out = np.zeros(n)
+    x = 12345
+    for i in range(n):
+        x = (1103515245 * x + 12345) % 2147483648
+        noise = x / 1073741824.0 - 1.0
+        since = i % (RATE // 2)
+        out[i] = 0.5 * noise * math.exp(-since / 2000.0) + 0.1 * math.sin(2 * math.pi * 220 * i / RATE)
+    return out
+
+
+def cpp_array(name, values):
+    body = ", ".join(f"{v:.7g}f" for v in np.asarray(values, dtype=np.float64).ravel())
+    return f"constexpr std::array<float, {np.asarray(values).size}> {name} = {{{body}}};\n"
+
+
+def export(net, mean, std, steps, seconds, threads, items):
+    sd = {k: v.detach().numpy().astype(np.float64) for k, v in net.state_dict().items()}
+    path = os.path.join(root, "src/follow/BeatNetWeights.inc")
+    with open(path, "w") as f:
+        f.write("// Written by tools/beat-train/train.py "
+                f"({steps} steps, {seconds / 60:.0f} min on {threads} threads, {items} renders).\n")
+        f.write("// clang-format off\n")
+        f.write(f"constexpr std::array<int, {len(EDGES)}> kBandEdges = {{{', '.join(map(str, EDGES))}}};\n")
+        f.write(cpp_array("kFeatureMean", mean))
+        f.write(cpp_array("kFeatureScale", 1.0 / std))
+        f.write(f"constexpr std::array<int, {len(DILATIONS)}> kDilations = {{{', '.join(map(str, DILATIONS))}}};\n")
+        f.write(cpp_array("kFirstWeight", sd["first.weight"]))  # [out][in][k], k = 2 newest
+        f.write(cpp_array("kFirstBias", sd["first.bias"]))
+        f.write(cpp_array("kBlockWeight", np.stack([sd[f"blocks.{i}.weight"] for i in range(len(DILATIONS))])))
+        f.write(cpp_array("kBlockBias", np.stack([sd[f"blocks.{i}.bias"] for i in range(len(DILATIONS))])))
+        f.write(cpp_array("kOutWeight", sd["out.weight"]))  # [beat down][channel]
+        f.write(cpp_array("kOutBias", sd["out.bias"]))
+        f.write("// clang-format on\n")
+    feats = features(reference_signal())
+    with torch.no_grad():
+        x = torch.tensor((feats - mean) / std, dtype=torch.float32)[None]
+        act = torch.sigmoid(net(x))[0].numpy()
+    ref = os.path.join(root, "tests/follow/data/beatnet_reference.txt")
+    os.makedirs(os.path.dirname(ref), exist_ok=True)
+    with open(ref, "w") as f:
+        f.write("# frame, the front end's first band and its rise, beat, downbeat (train.py)\n")
+        for k in range(len(feats)):
+            f.write(f"{k} {feats[k, 0]:.6f} {feats[k, BANDS]:.6f} {act[k, 0]:.6f} {act[k, 1]:.6f}\n")
+    print(f"train: wrote {path} and {ref}")
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("data")
+    p.add_argument("--steps", type=int, default=8000)
+    p.add_argument("--threads", type=int, default=6)
+    p.add_argument("--seed", type=int, default=1)
+    p.add_argument("--batch", type=int, default=64)
+    a = p.parse_args()
+    torch.set_num_threads(a.threads)
+    torch.manual_seed(a.seed)
+    rng = random.Random(a.seed)
+    np.random.seed(a.seed)
+    start = time.time()
+
+    items = []
+    for line in open(os.path.join(a.data, "items.txt")):
+        name, split, kind, package = line.split()[:4]
+        if split != "train":
+            continue
+        base = os.path.join(a.data, split, name)
+        x = features(read_wav(base + ".wav")).astype(np.float32)
+        beat, down, mask, dmask = targets(base + ".beats", base + ".spans", len(x))
+        if mask.sum() < CHUNK / 4:
+            continue
+        items.append((kind, x, np.stack([beat, down, mask, dmask], axis=1).astype(np.float32)))
+    if not items:
+        sys.exit("train: no training items; run render.sh first.")
+    allx = np.concatenate([x for _, x, _ in items])
+    mean, std = allx.mean(axis=0), allx.std(axis=0) + 1e-3
+    kinds = sorted({k for k, _, _ in items})
+    print(f"train: {len(items)} renders ({', '.join(f'{k} {sum(1 for i in items if i[0] == k)}' for k in kinds)}),"
+          f" {len(allx) / 360000:.1f} h, {BANDS} bands; read in {time.time() - start:.0f} s")
+
+    net = Net()
+    opt = torch.optim.Adam(net.parameters(), lr=2e-3)
+    sched = torch.optim.lr_scheduler.OneCycleLR(opt, max_lr=3e-3, total_steps=a.steps)
+    pos_weight = torch.tensor([4.0, 8.0])
+    seen = 0.0
+    for step in range(a.steps):
+        xs, ys = [], []
+        for _ in range(a.batch):
+            kind = kinds[rng.randrange(len(kinds))]  # each kind of music as often
+            pool = [i for i in items if i[0] == kind]
+            _, x, y = pool[rng.randrange(len(pool))]
+            at = rng.randrange(max(1, len(x) - CHUNK))
+            cx, cy = x[at:at + CHUNK], y[at:at + CHUNK]
+            if len(cx) < CHUNK:
+                cx = np.pad(cx, ((0, CHUNK - len(cx)), (0, 0)))
+                cy = np.pad(cy, ((0, CHUNK - len(cy)), (0, 0)))
+            gain = rng.uniform(-0.3, 0.3)  # a louder or quieter master, as log10 levels move
+            cx = cx.copy()
+            cx[:, :BANDS] += gain
+            xs.append(cx)
+            ys.append(cy)
+        x = torch.tensor((np.stack(xs) - mean) / std, dtype=torch.float32)
+        y = torch.tensor(np.stack(ys))
+        logits = net(x)
+        loss_all = torch.nn.functional.binary_cross_entropy_with_logits(
+            logits, y[..., :2], pos_weight=pos_weight, reduction="none")
+        w = y[..., 2:4]
+        loss = (loss_all * w).sum() / w.sum().clamp(min=1)
+        opt.zero_grad()
+        loss.backward()
+        torch.nn.utils.clip_grad_norm_(net.parameters(), 1.0)
+        opt.step()
+        sched.step()
+        seen = 0.98 * seen + 0.02 * loss.item() if step else loss.item()
+        if step % 200 == 0 or step == a.steps - 1:
+            print(f"train: step {step} loss {seen:.4f} ({time.time() - start:.0f} s)", flush=True)
+    seconds = time.time() - start
+    print(f"train: {a.steps} steps in {seconds / 60:.1f} min on {a.threads} threads"
+          f" ({os.cpu_count()} cores here), seed {a.seed}")
+    export(net, mean, std, a.steps, seconds, a.threads, len(items))
+
+
+if __name__ == "__main__":
+    main()
