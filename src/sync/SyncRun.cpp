@@ -92,11 +92,12 @@ int runSync(const SyncOptions& options, BeatSender& desk, const std::function<bo
 
     // After the source, so that a source that cannot be had is the only sentence.
     const DeskPresence presence(loop, deskRunning, report);
+    // Drawn only where a terminal shows it.
     StatusLine status(STDERR_FILENO);
     const auto refresh = loop.createTimer(TimerKind::Window, Millis(250), [&] {
         status.show(statusText(*source, last, source->state().beatsPerBar, presence.found()));
     });
-    refresh->setEnabled(true);
+    refresh->setEnabled(status.onTerminal());
     loop.run();
     return 0;
 }

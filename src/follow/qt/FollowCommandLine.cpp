@@ -17,8 +17,9 @@ ProgramDescription FollowCommandLine::description() {
     d.description =
         "Follows the beat of the music the PC plays (or of FILEs it plays itself) and sends\n"
         "each beat to the running ZRV-1200 Lighting Desk (zrvdesk), which steps its chase on\n"
-        "it in audio mode 3. A status line shows the tempo, the beat within the bar and\n"
-        "whether the beat is locked.\n"
+        "it in audio mode 3. On a terminal a status line shows the tempo, the beat within\n"
+        "the bar, whether the beat is locked and whether a desk takes it; when no desk runs,\n"
+        "or one comes or goes, zrvfollow also says so once.\n"
         "\n"
         "The beat it follows can be passed on, once it is locked: --link leads an Ableton\n"
         "Link session with it (visuals, other desks and DJ software then follow the room's\n"

@@ -85,11 +85,12 @@ int follow(const FollowOptions& options) {
             loop.stop();
     });
     look->setEnabled(true);
+    // Drawn only where a terminal shows it.
     StatusLine status(STDERR_FILENO);
     const auto refresh = loop.createTimer(TimerKind::Window, kRefresh, [&] {
         status.show(statusText(live.follower(), presence.found()));
     });
-    refresh->setEnabled(true);
+    refresh->setEnabled(status.onTerminal());
     loop.run();
     return 0;
 }
