@@ -42,7 +42,6 @@ void ClockFit::add(MonoTime arrival) {
     if (!points_.empty() && latestGap_ < kBurstMicros) {
         // Its count stays (the indices go on); its moment leaves the line.
         points_.pop_back();
-        run_ = 0;
     }
     rmsBefore_ = points_.size() >= 2 ? rmsMicros_ : 1e9;
     // Ticks that came in one burst give no line yet to be far from.

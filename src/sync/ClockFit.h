@@ -11,7 +11,8 @@ namespace zrv {
 // The period and phase of an evenly ticking clock heard with jitter: a straight line fitted
 // to the arrival times of its latest ticks. A long window keeps the sender's jitter out of
 // the phase; a run of ticks that all land on one side, far from the line, is a new tempo,
-// and the window starts over from them.
+// and the window starts over from them. Ticks that come in one burst each count, but only
+// the latest one's moment goes into the line.
 class ClockFit {
 public:
     static constexpr std::size_t kWindow = 96; // four beats of MIDI clock

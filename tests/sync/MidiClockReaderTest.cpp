@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -307,6 +310,74 @@ TEST(MidiClockReader, ATempoChangeIsFollowedWithinOneBeat) {
         if (number != 9) {
             EXPECT_NEAR(double(played.firedAt[i]), due, 1'000) << "beat " << number;
         }
+    }
+}
+
+// A stream in the form the fuzzer wrote it (corpus/midi_clock/README.md), played with the
+// reader checked after every arrival: a tempo in range, a timeline pinned near the latest
+// clock, and no beat twice or backwards within one start.
+void playSane(const std::vector<std::uint8_t>& input) {
+    ASSERT_FALSE(input.empty());
+    const auto note = input[0] & 1 ? std::optional<BeatNote>(BeatNote{10, 36}) : std::nullopt;
+    MidiClockReader reader(note);
+    VirtualClock clock;
+    std::optional<std::uint64_t> start;
+    std::int64_t last = 0;
+    BeatScheduler scheduler(clock, Micros(0), [&](const ScheduledBeat& beat) {
+        const auto starts = reader.state().starts;
+        if (start == starts) {
+            EXPECT_GT(beat.number, last) << "at " << clock.elapsed().count() << " us";
+        }
+        start = starts;
+        last = beat.number;
+    });
+    const auto feed = [&](std::span<const std::uint8_t> bytes) {
+        reader.feed(clock.now(), bytes);
+        const ClockState& state = reader.state();
+        if (const auto bpm = reader.bpm()) {
+            EXPECT_TRUE(*bpm >= 20 && *bpm <= 999) << *bpm;
+        }
+        EXPECT_TRUE(std::isfinite(state.timeline.bpm) && state.timeline.bpm > 0);
+        EXPECT_TRUE(std::isfinite(state.timeline.anchorBeat));
+        if (!note && state.playing && reader.lastHeard()) {
+            const auto off = (state.timeline.anchorTime - *reader.lastHeard()).count();
+            EXPECT_LT(std::abs(off), 2'000'000) << "at " << clock.elapsed().count() << " us";
+        }
+        scheduler.follow(state);
+    };
+    for (std::size_t i = 1; i < input.size() && !::testing::Test::HasFailure();) {
+        const std::uint8_t op = input[i++];
+        if (op < 0x40) {
+            clock.advance(Micros((op + 1) * (op + 1) * (op + 1)));
+        } else if (op < 0x80) {
+            clock.advance(Micros((op - 0x3F) * 1'000'000LL));
+        } else if (op < 0xC0) {
+            const long long period = 2000 + 500LL * (i < input.size() ? input[i++] : 0);
+            const std::uint8_t tick = 0xF8;
+            for (int k = 0; k <= (op & 0x3F); ++k) {
+                feed({&tick, 1});
+                clock.advance(Micros(period));
+            }
+        } else {
+            const std::size_t count = std::min<std::size_t>((op & 0x3F) + 1, input.size() - i);
+            feed({input.data() + i, count});
+            i += count;
+        }
+    }
+    clock.advance(Micros(5'000'000));
+}
+
+TEST(MidiClockReader, InputsThatOnceWentWrongStaySane) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(ZRV_MIDI_CLOCK_CORPUS))
+        if (entry.path().extension() != ".md")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        std::ifstream in(file, std::ios::binary);
+        playSane({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
     }
 }
 
