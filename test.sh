@@ -24,3 +24,6 @@ cmake --build build-tsan -j "$jobs" --target zrv_ola_output_tests zrv_link_tests
     osc_surface_tests
 ./scripts/with-test-services.sh ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
     -R '^(OlaOutputTest|EndpointLocation|QtWindowEndpoint|RegisterWindowMessage|WindowEndpointTest|WindowMessage|Zrvbeat|OscSurfaceTest)\.'
+
+# Every parser of outside input under libFuzzer (clang, ASan, UBSan): its corpus, then 12 s.
+./scripts/fuzz.sh 12
