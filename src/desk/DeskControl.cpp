@@ -1,6 +1,7 @@
 #include "DeskControl.h"
 
 #include <cassert>
+#include <utility>
 
 namespace zrv {
 
@@ -33,6 +34,38 @@ int audioModeOf(const Desk& desk) {
 } // namespace
 
 void DeskControl::run(const DeskCommand& command) {
+    carryOut(command);
+    // A copy: a listener may unsubscribe itself or another one.
+    const auto listeners = listeners_;
+    for (const Subscribed& s : listeners)
+        (*s.listener)(command);
+}
+
+DeskControl::CommandSubscription DeskControl::subscribeCommands(CommandListener listener) {
+    const std::uint64_t id = nextId_++;
+    listeners_.push_back({id, std::make_shared<CommandListener>(std::move(listener))});
+    return CommandSubscription(this, id);
+}
+
+DeskControl::CommandSubscription&
+DeskControl::CommandSubscription::operator=(CommandSubscription&& other) noexcept {
+    if (this != &other) {
+        reset();
+        control_ = std::exchange(other.control_, nullptr);
+        id_ = other.id_;
+    }
+    return *this;
+}
+
+void DeskControl::CommandSubscription::reset() {
+    if (!control_)
+        return;
+    auto& listeners = control_->listeners_;
+    std::erase_if(listeners, [this](const Subscribed& s) { return s.id == id_; });
+    control_ = nullptr;
+}
+
+void DeskControl::carryOut(const DeskCommand& command) {
     switch (command.kind) {
     case DeskCommand::Kind::Click:
         click(command.value);
