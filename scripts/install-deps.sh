@@ -20,6 +20,8 @@ packages=(
     # beat clocks: MIDI over the JACK API, Ableton Link (header only), OS2L's JSON and its
     # DNS-SD announcement
     libjack-jackd2-dev ableton-link-dev nlohmann-json3-dev libavahi-client-dev
+    # MIDI controllers: RtMidi serves the ALSA sequencer and JACK
+    librtmidi-dev
     libola-dev ola
     fonts-liberation fonts-dejavu-core
 )
