@@ -1,5 +1,6 @@
 #include "DeskControl.h"
 
+#include <array>
 #include <cassert>
 #include <utility>
 
@@ -9,8 +10,9 @@ namespace {
 
 using Click = void (Desk::*)();
 
-// In the order of clickControls().
-constexpr Click kClicks[] = {
+// In the order of clickControls(). std::array rather than a plain array: GCC 12's
+// UBSan takes an index into a plain array of member pointers for out of bounds.
+constexpr std::array<Click, 26> kClicks{
     &Desk::Button1Click,  &Desk::Button2Click,  &Desk::Button3Click,  &Desk::Button4Click,
     &Desk::Button5Click,  &Desk::Button6Click,  &Desk::Button7Click,  &Desk::Button8Click,
     &Desk::Button9Click,  &Desk::Button10Click, &Desk::Button11Click, &Desk::Button12Click,
@@ -21,7 +23,7 @@ constexpr Click kClicks[] = {
 };
 
 // The digit buttons, 0 to 9.
-constexpr Click kDigits[] = {
+constexpr std::array<Click, 10> kDigits{
     &Desk::Button13Click, &Desk::Button4Click,  &Desk::Button5Click, &Desk::Button6Click,
     &Desk::Button7Click,  &Desk::Button8Click,  &Desk::Button9Click, &Desk::Button10Click,
     &Desk::Button11Click, &Desk::Button12Click,
