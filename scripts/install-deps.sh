@@ -23,6 +23,8 @@ packages=(
     libjack-jackd2-dev ableton-link-dev nlohmann-json3-dev libavahi-client-dev
     # OSC for tablet control apps
     liblo-dev
+    # MIDI controllers: RtMidi serves the ALSA sequencer and JACK
+    librtmidi-dev
     libola-dev ola
     fonts-liberation fonts-dejavu-core
 )

@@ -45,6 +45,8 @@ public:
     DeskControl& control() { return control_; }
     // For surfaces on other threads: commands are carried out on the GUI thread in order.
     DeskSurfaceLink& surfaceLink() { return surfaceLink_; }
+    // The GUI thread's timers, for a surface that looks at something now and then.
+    Scheduler& scheduler() { return timers_; }
     // Keeps a control surface (a controller, OSC, a remote) connected until the desk ends;
     // surfaces go before the desk does. GUI thread only.
     void addSurface(std::unique_ptr<ControlSurface> surface) {

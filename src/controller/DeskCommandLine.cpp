@@ -9,7 +9,8 @@ ProgramDescription DeskCommandLine::description() {
     d.name = "zrvdesk";
     d.summary = "the ZRV-1200 party lighting desk";
     d.synopsis = {"[--verbose] [--output parport[:DEVICE] | none | trace:PATH | "
-                  "ola[:UNIVERSE[:CHANNEL]]]... [--patch FILE] [--osc [ADDR:]PORT]"};
+                  "ola[:UNIVERSE[:CHANNEL]]]... [--patch FILE] [--osc [ADDR:]PORT] "
+                  "[--midi [PORT]] [--midi-map FILE|NAME] [--midi-learn]"};
     d.description =
         "The lighting desk: one window drawn as the front panel of a desk drives eight on/off\n"
         "light channels through the parallel port: 40 chase programs (and a dark program 00),\n"
@@ -45,20 +46,52 @@ ProgramDescription DeskCommandLine::description() {
          "ADDR:PORT        on the address ADDR of this machine (0.0.0.0: all of\n"
          "                 them), for a tablet on the network; OSC has no password,\n"
          "                 so anyone who reaches the port plays the lights"},
-        {{"verbose"}, "", "also tell how the step timer is scheduled, and what OSC clients do"},
+        {{"midi"},
+         "",
+         "play the desk from MIDI controllers (ALSA sequencer or JACK):\n"
+         "every one a map fits, or those whose port name contains\n"
+         "PORT; their LEDs show the desk (see MIDI controllers below)",
+         "    --midi [PORT]"},
+        {{"midi-map"},
+         "FILE|NAME",
+         "the map of --midi: a map file, or apc-mini-mk2,\n"
+         "launchpad-mini-mk3 or nanokontrol2; without it your own\n"
+         "map file if there is one, then the built-in maps"},
+        {{"midi-learn"},
+         "",
+         "with --midi: click a control on the window, touch the\n"
+         "controller's, and the line goes into your map file"},
+        {{"verbose"},
+         "",
+         "also tell how the step timer is scheduled, what OSC clients do and\nwhich MIDI controllers are taken"},
     };
     d.exitStatuses = {"0  the window was closed",
                       "1  no display, a trace that cannot be written or a bad ZRV_OLA_RPC_PORT",
-                      "2  a mistake on the command line or in the patch file"};
-    d.seeAlso = "vishost(1), zrvfollow(1), zrvsync(1), zrvparty(1), zrvbeat(1)";
+                      "2  a mistake on the command line, in the patch file or in the MIDI map"};
+    d.seeAlso = "vishost(1), zrvfollow(1), zrvsync(1), zrvparty(1), zrvbeat(1), zrvctl(1)";
     d.manualSections = deskManualSections();
     return d;
 }
 
 DeskCommandLine::Result DeskCommandLine::parse(const std::vector<std::string>& args) {
+    // --midi takes its port as the next word, or after "=": the desk has no other words.
+    std::vector<std::string> words;
+    std::string midiPort;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        if (args[k].rfind("--midi=", 0) == 0) {
+            midiPort = args[k].substr(7);
+            words.push_back("--midi");
+        } else if (args[k] == "--midi" && k + 1 < args.size() && !args[k + 1].empty() &&
+                   args[k + 1][0] != '-') {
+            midiPort = args[++k];
+            words.push_back("--midi");
+        } else {
+            words.push_back(args[k]);
+        }
+    }
     ProgramCommandLine cli(description());
     Result result;
-    result.asked = cli.parse(args);
+    result.asked = cli.parse(words);
     if (!result.asked.error.empty())
         return result;
     if (!cli.parser().positionalArguments().isEmpty()) {
@@ -79,6 +112,11 @@ DeskCommandLine::Result DeskCommandLine::parse(const std::vector<std::string>& a
         }
         result.options.osc = osc.endpoint;
     }
+    result.options.midiLearn = cli.parser().isSet("midi-learn");
+    result.options.midiMap = cli.parser().value("midi-map").toStdString();
+    result.options.midi =
+        cli.parser().isSet("midi") || result.options.midiLearn || !result.options.midiMap.empty();
+    result.options.midiPort = midiPort;
     return result;
 }
 

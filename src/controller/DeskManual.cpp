@@ -75,6 +75,29 @@ std::vector<std::pair<std::string, std::string>> deskManualSections() {
          "plays the lights and can read their state. Use it on a network of your own. The\n"
          "addresses and a ready layout for Open Stage Control are in\n"
          "/usr/share/doc/zrv1200/docs/osc.md and /usr/share/doc/zrv1200/examples.\n"},
+        {"MIDI controllers",
+         "zrvdesk --midi plays the desk from a MIDI controller on the ALSA sequencer or on JACK\n"
+         "(PipeWire's too): its pads and faders press the desk's buttons, and its LEDs show the\n"
+         "current program, FLASH while held, BLACK OUT, the audio mode and the eight channels.\n"
+         "The LEDs go dark when the desk closes.\n"
+         "* Built-in maps: apc-mini-mk2 (Akai APC mini mk2), launchpad-mini-mk3 (Novation\n"
+         "  Launchpad Mini MK3, switched to programmer mode) and nanokontrol2 (Korg\n"
+         "  nanoKONTROL2; its LEDs follow only with LED Mode External, set in the KORG KONTROL\n"
+         "  Editor). Each is taken by its port name; the map files are in\n"
+         "  /usr/share/doc/zrv1200/examples/midi.\n"
+         "* On the APC and the Launchpad the top five rows of pads are programs 1 to 40; the\n"
+         "  bottom row holds FLASH (left four) and BLACK OUT (right two); one pad follows the\n"
+         "  beat (the state the party steps reach, in one touch).\n"
+         "* --midi-map FILE plays by a map file of your own; without --midi-map the desk reads\n"
+         "  $XDG_CONFIG_HOME/zrv1200/midi.map (~/.config/zrv1200/midi.map) where it exists,\n"
+         "  before the built-in maps. A mistake in a map is one sentence with its line, and the\n"
+         "  desk does not start (status 2).\n"
+         "* --midi-learn: click a control on the window, then touch the controller's; the line\n"
+         "  goes into that file (made from the built-in map of --midi-map NAME, if given, or\n"
+         "  into the --midi-map FILE), in place of the line the control had. While learning\n"
+         "  the controller plays nothing; it plays the learned lines from the next start.\n"
+         "* Controllers are looked for every second: one unplugged and plugged back is said\n"
+         "  in one sentence each and taken again.\n"},
     };
 }
 

@@ -5,11 +5,15 @@
 #include "TForm1.h"
 
 #include "LinkNames.h"
+#include "MidiMapChoice.h"
+#include "MidiSurface.h"
 #include "RegisterWindowMessage.h"
 #include "ReportSink.h"
+#include "RtMidiBackend.h"
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -45,6 +49,18 @@ int main(int argc, char** argv) {
         return cli.answer(parsed.asked, ZRV_VERSION);
     }
 
+    // A map that does not read stops the start, as a patch does.
+    zrv::MidiMapChoice midiMaps;
+    if (parsed.options.midi) {
+        midiMaps = zrv::MidiMapChoice::choose(
+            parsed.options.midiMap,
+            zrv::MidiMapChoice::userFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+        if (!midiMaps.error.empty()) {
+            parsed.asked.error = midiMaps.error;
+            return cli.answer(parsed.asked, ZRV_VERSION);
+        }
+    }
+
     QApplication app(argc, argv);
     zrv::DeskApplication desk(*outputs.port, beatMessage, report,
                               parsed.options.verbose ? report : zrv::ReportSink{});
@@ -59,5 +75,22 @@ int main(int argc, char** argv) {
             report(osc.error);
     }
     zrv::TForm1 form(desk.control());
+    if (parsed.options.midi) {
+        std::vector<std::unique_ptr<zrv::MidiBackend>> systems;
+        const zrv::ReportSink news = parsed.options.verbose ? report : zrv::ReportSink{};
+        for (const auto api : {zrv::RtMidiBackend::Api::Alsa, zrv::RtMidiBackend::Api::Jack})
+            if (auto system = zrv::RtMidiBackend::open(api, "zrvdesk", news))
+                systems.push_back(std::move(system));
+        zrv::MidiSurfaceOptions options;
+        options.port = parsed.options.midiPort;
+        options.maps = std::move(midiMaps.maps);
+        if (parsed.options.midiLearn) {
+            options.learnFile = midiMaps.learnFile;
+            options.learnBase = midiMaps.learnBase;
+        }
+        desk.addSurface(std::make_unique<zrv::MidiSurface>(desk.surfaceLink(), desk.control(),
+                                                           desk.scheduler(), std::move(systems),
+                                                           std::move(options), report, news));
+    }
     return desk.run(form);
 }

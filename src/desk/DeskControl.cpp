@@ -1,6 +1,8 @@
 #include "DeskControl.h"
 
+#include <array>
 #include <cassert>
+#include <utility>
 
 namespace zrv {
 
@@ -8,8 +10,9 @@ namespace {
 
 using Click = void (Desk::*)();
 
-// In the order of clickControls().
-constexpr Click kClicks[] = {
+// In the order of clickControls(). std::array rather than a plain array: GCC 12's
+// UBSan takes an index into a plain array of member pointers for out of bounds.
+constexpr std::array<Click, 26> kClicks{
     &Desk::Button1Click,  &Desk::Button2Click,  &Desk::Button3Click,  &Desk::Button4Click,
     &Desk::Button5Click,  &Desk::Button6Click,  &Desk::Button7Click,  &Desk::Button8Click,
     &Desk::Button9Click,  &Desk::Button10Click, &Desk::Button11Click, &Desk::Button12Click,
@@ -20,7 +23,7 @@ constexpr Click kClicks[] = {
 };
 
 // The digit buttons, 0 to 9.
-constexpr Click kDigits[] = {
+constexpr std::array<Click, 10> kDigits{
     &Desk::Button13Click, &Desk::Button4Click,  &Desk::Button5Click, &Desk::Button6Click,
     &Desk::Button7Click,  &Desk::Button8Click,  &Desk::Button9Click, &Desk::Button10Click,
     &Desk::Button11Click, &Desk::Button12Click,
@@ -39,6 +42,38 @@ int audioModeOf(const Desk& desk) {
 } // namespace
 
 void DeskControl::run(const DeskCommand& command) {
+    carryOut(command);
+    // A copy: a listener may unsubscribe itself or another one.
+    const auto listeners = listeners_;
+    for (const Subscribed& s : listeners)
+        (*s.listener)(command);
+}
+
+DeskControl::CommandSubscription DeskControl::subscribeCommands(CommandListener listener) {
+    const std::uint64_t id = nextId_++;
+    listeners_.push_back({id, std::make_shared<CommandListener>(std::move(listener))});
+    return CommandSubscription(this, id);
+}
+
+DeskControl::CommandSubscription&
+DeskControl::CommandSubscription::operator=(CommandSubscription&& other) noexcept {
+    if (this != &other) {
+        reset();
+        control_ = std::exchange(other.control_, nullptr);
+        id_ = other.id_;
+    }
+    return *this;
+}
+
+void DeskControl::CommandSubscription::reset() {
+    if (!control_)
+        return;
+    auto& listeners = control_->listeners_;
+    std::erase_if(listeners, [this](const Subscribed& s) { return s.id == id_; });
+    control_ = nullptr;
+}
+
+void DeskControl::carryOut(const DeskCommand& command) {
     switch (command.kind) {
     case DeskCommand::Kind::Click:
         click(command.value);

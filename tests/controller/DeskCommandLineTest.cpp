@@ -61,5 +61,41 @@ TEST(DeskCommandLineTest, OscListensOnLoopbackUnlessGivenAnAddress) {
     EXPECT_EQ(bad.asked.error.rfind("Bad --osc \"tablet:9000\"", 0), 0u) << bad.asked.error;
 }
 
+TEST(DeskCommandLineTest, TakesTheMidiOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        bool midi;
+        std::string port, map;
+        bool learn, error;
+    };
+    const Case cases[] = {
+        {{}, false, "", "", false, false},
+        {{"--midi"}, true, "", "", false, false},
+        {{"--midi", "APC mini"}, true, "APC mini", "", false, false},
+        {{"--midi=nanoKONTROL2", "--verbose"}, true, "nanoKONTROL2", "", false, false},
+        {{"--midi", "--output", "none"}, true, "", "", false, false},
+        {{"--midi-map", "apc-mini-mk2"}, true, "", "apc-mini-mk2", false, false},
+        {{"--midi", "LPMiniMK3 MI", "--midi-map=my.map", "--midi-learn"},
+         true,
+         "LPMiniMK3 MI",
+         "my.map",
+         true,
+         false},
+        {{"--midi-learn"}, true, "", "", true, false},
+        {{"--midi-map"}, false, "", "", false, true},
+        {{"--midi", "a", "b"}, false, "", "", false, true},
+    };
+    for (const auto& c : cases) {
+        const auto r = DeskCommandLine::parse(c.args);
+        EXPECT_EQ(!r.asked.error.empty(), c.error) << c.args.size();
+        if (c.error)
+            continue;
+        EXPECT_EQ(r.options.midi, c.midi);
+        EXPECT_EQ(r.options.midiPort, c.port);
+        EXPECT_EQ(r.options.midiMap, c.map);
+        EXPECT_EQ(r.options.midiLearn, c.learn);
+    }
+}
+
 } // namespace
 } // namespace zrv

@@ -131,6 +131,30 @@ TEST_F(DeskControlTest, FlashAndClicksRunTheirHandlers) {
     EXPECT_NE(desk.panel().audioLamp().Lit(), audioLamp);
 }
 
+// What a learn mode relies on: each command is heard once it has been carried out, by every
+// listener until its subscription ends, also one that ends it while hearing.
+TEST_F(DeskControlTest, CommandListenersHearEachCommandAfterItRan) {
+    std::vector<std::string> heard;
+    bool blackoutWhenHeard = false;
+    auto a = control.subscribeCommands([&](const DeskCommand& c) {
+        heard.push_back(c.toText());
+        blackoutWhenHeard = desk.panel().blackoutLamp().Lit();
+    });
+    DeskControl::CommandSubscription self;
+    int selfHeard = 0;
+    self = control.subscribeCommands([&](const DeskCommand&) {
+        ++selfHeard;
+        self.reset();
+    });
+    run("press blackout");
+    EXPECT_TRUE(blackoutWhenHeard);
+    run("program 7");
+    a.reset();
+    run("follow");
+    EXPECT_EQ(heard, (std::vector<std::string>{"press Button24", "program 7"}));
+    EXPECT_EQ(selfHeard, 1);
+}
+
 TEST(PanelSubscriptionTest, EverySubscriberHearsEachChangeUntilItsSubscriptionEnds) {
     Panel panel;
     std::vector<std::string> first, second;
