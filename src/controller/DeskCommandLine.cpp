@@ -63,7 +63,8 @@ ProgramDescription DeskCommandLine::description() {
          "controller's, and the line goes into your map file"},
         {{"verbose"},
          "",
-         "also tell how the step timer is scheduled, what OSC clients do and\nwhich MIDI controllers are taken"},
+         "also tell how the step timer is scheduled, what OSC clients do and\nwhich MIDI "
+         "controllers are taken"},
     };
     d.exitStatuses = {"0  the window was closed",
                       "1  no display, a trace that cannot be written or a bad ZRV_OLA_RPC_PORT",
