@@ -1,12 +1,18 @@
 #include "TimedBeats.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace zrv {
 
 namespace {
-Micros distance(MonoTime a, MonoTime b) {
-    return a > b ? a - b : b - a;
+// Due times come from other programs, anywhere in the 64-bit range: their distance is taken
+// unsigned, so it cannot overflow.
+bool apart(MonoTime a, MonoTime b, Micros by) {
+    const auto x = static_cast<std::uint64_t>(a.time_since_epoch().count());
+    const auto y = static_cast<std::uint64_t>(b.time_since_epoch().count());
+    const std::uint64_t d = a > b ? x - y : y - x;
+    return d >= static_cast<std::uint64_t>(by.count());
 }
 } // namespace
 
@@ -15,10 +21,10 @@ TimedBeats::TimedBeats(Scheduler& scheduler, OutputHold& hold, std::function<voi
       alarm_(scheduler.createAlarm([this] { wake(); })) {}
 
 bool TimedBeats::known(MonoTime due) const {
-    if (lastHandled_ && distance(*lastHandled_, due) < kSameBeat)
+    if (lastHandled_ && !apart(*lastHandled_, due, kSameBeat))
         return true;
     return std::any_of(waiting_.begin(), waiting_.end(),
-                       [due](MonoTime w) { return distance(w, due) < kSameBeat; });
+                       [due](MonoTime w) { return !apart(w, due, kSameBeat); });
 }
 
 void TimedBeats::beatAt(MonoTime due) {

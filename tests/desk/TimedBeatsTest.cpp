@@ -82,6 +82,20 @@ TEST_F(TimedBeatsTest, PastFarAndRepeatedBeatsAreCountedAndNeverQueued) {
     EXPECT_EQ(n.onTime, 1u);
 }
 
+// Any program of the user may send any 64-bit moment.
+TEST_F(TimedBeatsTest, MomentsAtTheEndsOfTheRangeAreBeatsNow) {
+    clock.advance(Micros(1'000'000));
+    beats.beatAt(MonoTime::min());
+    beats.beatAt(MonoTime::max());
+    beats.beatAt(MonoTime::min());
+    beats.beatAt(at(1'000'500));
+    clock.advance(Micros(10'000));
+    EXPECT_EQ(port.writes.size(), 3u);
+    EXPECT_EQ(beats.counts().late, 1u);
+    EXPECT_EQ(beats.counts().tooFar, 1u);
+    EXPECT_EQ(beats.counts().duplicate, 1u);
+}
+
 TEST_F(TimedBeatsTest, AFloodWaitsOnlyUpToItsBound) {
     for (std::size_t i = 0; i < TimedBeats::kMaxWaiting + 8; ++i)
         beats.beatAt(at(100'000 + static_cast<std::int64_t>(i) * 10'000));

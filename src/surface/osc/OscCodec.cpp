@@ -3,6 +3,7 @@
 #include <lo/lo.h>
 
 #include <cassert>
+#include <cstring>
 #include <memory>
 
 namespace zrv {
@@ -15,16 +16,24 @@ struct MessageFree {
 using Message = std::unique_ptr<std::remove_pointer_t<lo_message>, MessageFree>;
 
 // arg is null for the types that carry no data (true, false, nil, impulse).
+// liblo's arguments sit where the packet put them, 8-byte values on 4-byte boundaries:
+// read them by copying, never through the union's wider members.
+template <typename T> T copied(const lo_arg* p) {
+    T value;
+    std::memcpy(&value, static_cast<const void*>(p), sizeof value);
+    return value;
+}
+
 OscArgument argumentOf(char type, const lo_arg* p) {
     switch (type) {
     case LO_INT32:
-        return std::int64_t{p->i};
+        return std::int64_t{copied<std::int32_t>(p)};
     case LO_INT64:
-        return std::int64_t{p->h};
+        return std::int64_t{copied<std::int64_t>(p)};
     case LO_FLOAT:
-        return double{p->f};
+        return double{copied<float>(p)};
     case LO_DOUBLE:
-        return p->d;
+        return copied<double>(p);
     case LO_TRUE:
         return true;
     case LO_FALSE:
