@@ -1,5 +1,6 @@
 // What reaches the desk's beat endpoint: any datagram anyone of this user sends to it, read
-// as the desk's event loop reads it and handed to the desk's message handler.
+// as the desk's event loop reads it; window messages go to the desk's message handler,
+// control messages (commands, timed beats) where DeskApplication sends them.
 //
 // Input: datagrams, each sent after a gap in milliseconds of the desk's (virtual) time; the
 // desk reads what is waiting whenever time passes.
@@ -7,10 +8,14 @@
 #include "FuzzInput.h"
 
 #include <Desk.h>
+#include <DeskCommand.h>
+#include <DeskControl.h>
 #include <EndpointLocation.h>
 #include <LinkNames.h>
+#include <OutputHold.h>
 #include <OutputPort.h>
 #include <RegisterWindowMessage.h>
+#include <TimedBeats.h>
 #include <UniqueFd.h>
 #include <UnixAddress.h>
 #include <VirtualClock.h>
@@ -55,24 +60,56 @@ struct Link {
     }
 };
 
+// The desk as DeskApplication wires it, on a virtual clock that, like CLOCK_MONOTONIC, has
+// run for a while (a day) before the desk starts.
+struct WiredDesk {
+    VirtualClock clock;
+    NoLights lights;
+    std::unique_ptr<OutputHold> hold;
+    std::unique_ptr<Desk> desk;
+    std::unique_ptr<DeskControl> control;
+    std::unique_ptr<TimedBeats> timedBeats;
+
+    WiredDesk() {
+        clock.advance(Micros(86'400'000'000));
+        hold = std::make_unique<OutputHold>(lights, clock);
+        desk = std::make_unique<Desk>(*hold, clock, clock, RegisterWindowMessage(kBeatMessageName));
+        control = std::make_unique<DeskControl>(*desk);
+        timedBeats = std::make_unique<TimedBeats>(clock, *hold,
+                                                  [this] { control->run(DeskCommand::beat()); });
+    }
+
+    void take(const ControlMessage& message) {
+        if (message.kind == ControlMessage::Kind::TimedBeat) {
+            timedBeats->beatAt(MonoTime(Micros(message.dueUs)));
+            return;
+        }
+        const auto parsed = DeskCommand::parse(message.text);
+        fuzz::expect(parsed.command.has_value() == parsed.error.empty(),
+                     "a command is read or refused in one sentence");
+        if (parsed.command)
+            control->run(*parsed.command);
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Link link;
-    VirtualClock clock;
-    NoLights lights;
-    Desk desk(lights, clock, clock, RegisterWindowMessage(kBeatMessageName));
+    WiredDesk wired;
     const auto readPending = [&] {
-        link.endpoint->readPending([&](const WindowMessage& message) {
-            desk.DefaultHandler(message.message, message.wParam, message.lParam);
-        });
+        link.endpoint->readPending(
+            [&](const WindowMessage& message) {
+                wired.desk->DefaultHandler(message.message, message.wParam, message.lParam);
+            },
+            [&](const ControlMessage& message) { wired.take(message); });
     };
 
     fuzz::TimedPieces pieces(std::span<const std::uint8_t>(data, size));
     while (const auto piece = pieces.next()) {
         if (piece->gap > 0) {
             readPending();
-            clock.advance(Millis(piece->gap));
+            wired.clock.advance(Millis(piece->gap));
         }
         // A full queue is the desk being busy: it reads, and the datagram goes in after all.
         while (::send(link.sender.get(), piece->bytes.data(), piece->bytes.size(), 0) < 0) {
@@ -81,6 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     readPending();
-    clock.advance(Millis(1000));
+    wired.clock.advance(Millis(2000));
     return 0;
 }
