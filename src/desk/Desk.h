@@ -14,7 +14,8 @@ namespace zrv {
 
 // The lighting desk without its window: state, program tables, the four timers and
 // every handler, named after the control or timer that fires it. A window forwards
-// its events here and mirrors panel().
+// its events here and mirrors panel(). Threads: the desk's user-interface thread only, for
+// every member; its timers tick there too, so it takes no locks.
 class Desk {
 public:
     // Step timer intervals for speed levels 1..9 (level 0 stops the timer).

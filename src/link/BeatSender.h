@@ -6,7 +6,8 @@
 
 namespace zrv {
 
-// Hands one beat to the lighting desk.
+// Hands one beat to the lighting desk. Threads: one thread at a time (a sender keeps the
+// desk's socket between beats); the plug-in's render thread, a program's loop.
 class BeatSender {
 public:
     virtual ~BeatSender() = default;

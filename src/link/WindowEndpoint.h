@@ -17,7 +17,8 @@ namespace zrv {
 // The receiving end of a window: a datagram socket bound at the window's endpoint path for
 // as long as the object lives. If it cannot bind (another desk has the title, or the
 // directories are unsafe) it says so once through the sink and the window simply receives
-// nothing; the program runs on.
+// nothing; the program runs on. Threads: made and destroyed on one thread; readPending and
+// dropped() on one reading thread at a time (QtWindowEndpoint's drainer).
 class WindowEndpoint {
 public:
     WindowEndpoint(std::string_view title, ReportSink report);

@@ -8,7 +8,7 @@
 namespace zrv {
 
 // Several back ends at once: every write goes to each of them, in the order given, so the
-// close and BLACK OUT darken them all.
+// close and BLACK OUT darken them all. Threads: as OutputPort, and so each back end.
 class MultiOutput final : public OutputPort {
 public:
     explicit MultiOutput(std::vector<std::unique_ptr<OutputPort>> outputs)

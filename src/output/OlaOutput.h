@@ -16,6 +16,7 @@ namespace zrv {
 // owns the whole OLA client; when olad is missing or goes away it says so once, keeps trying,
 // and on reconnecting sends the current pattern. An olad that stops answering holds up neither
 // the steps nor the close beyond its bounded wait.
+// Threads: PortOut as OutputPort; the report sink is called from the sender thread.
 class OlaOutput final : public OutputPort {
 public:
     static constexpr std::uint16_t kDefaultRpcPort = 9010; // olad's own default

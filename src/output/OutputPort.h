@@ -4,8 +4,10 @@
 
 namespace zrv {
 
-// The desk's one contact with the light hardware: one byte to an I/O port address.
-// Called only from the desk's user-interface thread; reports nothing to the caller.
+// The desk's one contact with the light hardware: one byte to an I/O port address; reports
+// nothing to the caller. Threads: called by one thread at a time, never two at once: the
+// desk's user-interface thread, or the precise alarm of an OutputHold that writes a timed
+// beat's step under its lock.
 class OutputPort {
 public:
     virtual ~OutputPort() = default;

@@ -12,6 +12,7 @@ namespace zrv {
 // are needed. The port stays claimed for the whole life of the object.
 // If the device cannot be opened or claimed, that is reported once and every write is
 // dropped: the desk keeps running on its monitor lamps alone.
+// Threads: as OutputPort; construction and destruction on the desk's thread.
 class ParportOutput final : public OutputPort {
 public:
     static constexpr const char* kDefaultDevice = "/dev/parport0";

@@ -17,6 +17,7 @@ namespace zrv {
 // If the file cannot be opened, openError() says why and writes are dropped. The desk
 // never waits on the trace: a FIFO without a reader is told once and opened as soon as a
 // reader is there; lines a lagging reader has no room for are dropped, told once.
+// Threads: as OutputPort; the report sink is called on the writing thread.
 class TraceOutput final : public OutputPort {
 public:
     using MicrosecondClock = std::function<MonoTime()>;

@@ -8,7 +8,8 @@
 namespace zrv {
 
 // Somewhere a clock is passed on to: MIDI beat clock, an Ableton Link session. It is told
-// the clock's state whenever that may have changed.
+// the clock's state whenever that may have changed. Threads: told on the program's loop
+// thread only.
 class ClockSink {
 public:
     virtual ~ClockSink() = default;

@@ -9,6 +9,8 @@ namespace zrv {
 
 // One protocol's clock as the program runs it: it tells the program through a callback
 // whenever its state may have changed, and says in a few words what it hears.
+// Threads: made, read and destroyed on the program's loop thread, where the callback runs
+// too; a source with a thread of its own (JACK's, Link's) hands over to that loop.
 class ClockSource {
 public:
     virtual ~ClockSource() = default;
