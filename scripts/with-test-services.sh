@@ -12,6 +12,7 @@ export HOME=${HOME:-$runtime}
 # Sanitizer builds: known third-party leaks only, so a leak of ours still fails.
 scripts=$(cd "$(dirname "$0")" && pwd)
 export LSAN_OPTIONS="suppressions=$scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export TSAN_OPTIONS="suppressions=$scripts/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 # Whole allocation stacks, so a leak inside a library is told by that library's frame (the
 # fast unwinder stops at the first frame without a frame pointer).
 export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"

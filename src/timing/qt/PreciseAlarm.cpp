@@ -1,23 +1,28 @@
 #include "PreciseAlarm.h"
 
-#include "RealtimeKit.h"
 #include "ShortSlice.h"
 
+#include <future>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 namespace zrv {
 
+// The request for real-time scheduling is made before the constructor returns, as the step
+// timer's is: two threads of one program never talk to the bus at once.
 PreciseAlarm::PreciseAlarm(std::function<void()> onWake) : onWake_(std::move(onWake)) {
-    // The thread asks for its scheduling itself, so that the owner does not wait for the
-    // bus at its start; the step timer has told the user how the desk is scheduled.
-    waiter_ = std::thread([this] {
+    std::promise<SchedulingGrant> granted;
+    auto grant = granted.get_future();
+    waiter_ = std::thread([this, &granted] {
         // The default 50 us of timer slack would show in every wake-up.
         ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-        if (!requestRealtime(::gettid()).realtime)
+        SchedulingGrant g = requestRealtime(::gettid());
+        if (!g.realtime)
             requestShortSlice();
+        granted.set_value(std::move(g));
         wait();
     });
+    scheduling_ = grant.get();
 }
 
 PreciseAlarm::~PreciseAlarm() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RealtimeKit.h"
 #include "Scheduler.h"
 
 #include <condition_variable>
@@ -22,10 +23,13 @@ public:
     void wakeAt(MonoTime due) override;
     void cancel() override;
 
+    const SchedulingGrant& scheduling() const { return scheduling_; }
+
 private:
     void wait();
 
     const std::function<void()> onWake_;
+    SchedulingGrant scheduling_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<MonoTime> due_;
