@@ -4,7 +4,7 @@
 # zrvdesk --osc on a virtual display, tracing its port; osc_latency_bench sends it /zrv/beat
 # every 10 ms on 127.0.0.1 (the desk in audio mode 3, so each beat is one write), and zrvbeat
 # the same over the beat link for reference; idle, with one other core and with every other
-# core loaded. Prints the figures and writes bench/OSC-RESULTS.md.
+# core loaded. Prints the figures and writes docs/benchmarks/OSC-RESULTS.md.
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/common.sh
 . "$(dirname "$0")/common.sh"
@@ -85,5 +85,5 @@ link_row() { # "n min median p95 p99 max mean" line, title
     echo
 } >"$work/results.md"
 cat "$work/results.md"
-cp "$work/results.md" "$here/OSC-RESULTS.md"
-log "wrote bench/OSC-RESULTS.md"
+cp "$work/results.md" "$results_dir/OSC-RESULTS.md"
+log "wrote docs/benchmarks/OSC-RESULTS.md"

@@ -6,7 +6,7 @@
 # each 8 ms ahead of its due time (as zrvsync and zrvfollow do), and 1000 "beat" commands as
 # zrvctl sends them; idle, with one other core and with every other core loaded. For a timed
 # beat the figure is port write - due time (0 is on the beat); for a command, port write -
-# send. Prints the figures and writes bench/TIMED-RESULTS.md.
+# send. Prints the figures and writes docs/benchmarks/TIMED-RESULTS.md.
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/common.sh
 . "$(dirname "$0")/common.sh"
@@ -75,4 +75,4 @@ row() { # "n min median p95 p99 max mean" line, title
         row "${results[$((i + 1))]}" "command, $load"
         i=$((i + 2))
     done
-} | tee "$here/TIMED-RESULTS.md"
+} | tee "$results_dir/TIMED-RESULTS.md"
