@@ -8,21 +8,22 @@
 
 namespace zrv {
 
-// The request for real-time scheduling is made before the constructor returns, as the step
-// timer's is: two threads of one program never talk to the bus at once.
+// Real-time scheduling is asked for on the owner's thread, the one with Qt's event loop,
+// before the constructor returns; the waiting thread only says who it is and, if refused,
+// asks the kernel for a short time slice itself.
 PreciseAlarm::PreciseAlarm(std::function<void()> onWake) : onWake_(std::move(onWake)) {
-    std::promise<SchedulingGrant> granted;
-    auto grant = granted.get_future();
-    waiter_ = std::thread([this, &granted] {
+    std::promise<pid_t> started;
+    std::promise<bool> granted;
+    waiter_ = std::thread([this, &started, realtime = granted.get_future()]() mutable {
         // The default 50 us of timer slack would show in every wake-up.
         ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-        SchedulingGrant g = requestRealtime(::gettid());
-        if (!g.realtime)
+        started.set_value(::gettid());
+        if (!realtime.get())
             requestShortSlice();
-        granted.set_value(std::move(g));
         wait();
     });
-    scheduling_ = grant.get();
+    scheduling_ = requestRealtime(started.get_future().get());
+    granted.set_value(scheduling_.realtime);
 }
 
 PreciseAlarm::~PreciseAlarm() {

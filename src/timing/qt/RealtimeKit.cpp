@@ -6,7 +6,9 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zrv {
@@ -23,9 +25,21 @@ SchedulingGrant fallback(const QString& why) {
                        "; real-time scheduling comes from the rtkit service on the system bus)"};
 }
 
+// Where no system bus can be, Qt's bus machinery (a thread of its own) is not started for
+// nothing: the standard socket, unless an address is set.
+bool systemBusMayBeThere() {
+    if (const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS"); address && *address)
+        return true;
+    struct stat info {};
+    return ::stat("/run/dbus/system_bus_socket", &info) == 0 ||
+           ::stat("/var/run/dbus/system_bus_socket", &info) == 0;
+}
+
 } // namespace
 
 SchedulingGrant requestRealtime(pid_t tid) {
+    if (!systemBusMayBeThere())
+        return fallback(QStringLiteral("no system bus"));
     // A private connection: the shared one would outlive this call and the thread asking.
     const QString name = QStringLiteral("zrv-rtkit-%1").arg(tid);
     SchedulingGrant grant;

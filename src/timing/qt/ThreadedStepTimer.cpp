@@ -15,10 +15,14 @@ ThreadedStepTimer::ThreadedStepTimer(Millis interval, std::function<void()> onTi
     : Timer(interval), onTimer_(std::move(onTimer)) {
     // The tick runs on this thread: it must get the processor as soon as it is handed over.
     requestShortSlice();
-    std::promise<SchedulingGrant> granted;
-    auto grant = granted.get_future();
-    waiter_ = std::thread([this, &granted] { wait(granted); });
-    scheduling_ = grant.get();
+    // Real-time scheduling for the waiting thread is asked for here, on the thread with Qt's
+    // event loop, which the bus connection needs; the waiting thread only says who it is.
+    std::promise<pid_t> started;
+    std::promise<bool> granted;
+    waiter_ = std::thread(
+        [this, &started, realtime = granted.get_future()]() mutable { wait(started, realtime); });
+    scheduling_ = requestRealtime(started.get_future().get());
+    granted.set_value(scheduling_.realtime);
 }
 
 ThreadedStepTimer::~ThreadedStepTimer() {
@@ -49,15 +53,14 @@ void ThreadedStepTimer::disarm() {
     wake_.notify_one();
 }
 
-void ThreadedStepTimer::wait(std::promise<SchedulingGrant>& granted) {
+void ThreadedStepTimer::wait(std::promise<pid_t>& started, std::future<bool>& realtime) {
     // The default 50 us of timer slack would show in every step.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     // A busy core delays an ordinary thread's wake-up by milliseconds; a real-time one runs
     // at once.
-    SchedulingGrant grant = requestRealtime(::gettid());
-    if (!grant.realtime)
+    started.set_value(::gettid());
+    if (!realtime.get())
         requestShortSlice();
-    granted.set_value(std::move(grant));
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return quit_ || deadline_.has_value(); });

@@ -12,6 +12,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <sys/types.h>
 #include <thread>
 
 namespace zrv {
@@ -32,7 +33,7 @@ private:
     void restartPeriod() override { armFrom(monotonicNow()); }
     void disarm() override;
     void armFrom(MonoTime from);
-    void wait(std::promise<SchedulingGrant>& granted);
+    void wait(std::promise<pid_t>& started, std::future<bool>& realtime);
     void fire(std::uint64_t generation, MonoTime due);
 
     // Owner-thread state.
