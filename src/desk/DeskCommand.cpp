@@ -1,5 +1,7 @@
 #include "DeskCommand.h"
 
+#include "Words.h"
+
 #include <cassert>
 #include <charconv>
 #include <strings.h>
@@ -48,31 +50,9 @@ bool isFlash(std::string_view name) {
     return same(name, "flash") || same(name, kFlashComponent);
 }
 
-std::vector<std::string_view> words(std::string_view text) {
-    std::vector<std::string_view> out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
-            ++at;
-        std::size_t end = at;
-        while (end < text.size() && text[end] != ' ' && text[end] != '\t')
-            ++end;
-        if (end > at)
-            out.push_back(text.substr(at, end - at));
-        at = end;
-    }
-    return out;
-}
-
 // A word quoted in a sentence, cut short so that hostile input cannot make a long one.
 std::string quoted(std::string_view word) {
-    constexpr std::size_t kMax = 24;
-    std::string out = "'";
-    for (char c : word.substr(0, kMax))
-        out += (c >= 0x20 && c < 0x7f) ? c : '?';
-    if (word.size() > kMax)
-        out += "...";
-    return out + "'";
+    return quotedWord(word, '\'', 24);
 }
 
 DeskCommand::Parsed failed(std::string sentence) {
@@ -154,7 +134,7 @@ std::string DeskCommand::toText() const {
 DeskCommand::Parsed DeskCommand::parse(std::string_view text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.remove_suffix(1);
-    const auto w = words(text);
+    const auto w = wordsOf(text);
     if (w.empty())
         return failed("An empty command; say what to do, e.g. \"press blackout\" or "
                       "\"program 7\".");

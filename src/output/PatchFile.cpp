@@ -2,6 +2,7 @@
 
 #include "Decimal.h"
 #include "UniqueFd.h"
+#include "Words.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,10 @@ namespace {
 constexpr std::size_t kLargestFile = 1 << 20;
 // The most of one word a sentence quotes: a line of a megabyte is not read back whole.
 constexpr std::size_t kLongestQuote = 40;
+
+std::string quoted(std::string_view word) {
+    return quotedWord(word, '"', kLongestQuote);
+}
 
 enum class Role { Dimmer, Red, Green, Blue, White, Held };
 
@@ -57,17 +62,6 @@ constexpr const char* kRoles = "dimmer, red, green, blue, white, strobe, mode, s
 
 // Appended piece by piece: GCC 12 warns of a false overlap (-Wrestrict) in "\"" + string
 // when it inlines it at -O2.
-std::string quoted(std::string_view word) {
-    std::string text;
-    text.reserve(std::min(word.size(), kLongestQuote) + 5);
-    text += '"';
-    text += word.substr(0, kLongestQuote);
-    if (word.size() > kLongestQuote)
-        text += "...";
-    text += '"';
-    return text;
-}
-
 // What a path that is not a plain file names.
 std::string kindOf(mode_t mode) {
     if (S_ISDIR(mode)) {
@@ -83,23 +77,6 @@ std::string kindOf(mode_t mode) {
         return "a device";
     }
     return "a special file";
-}
-
-std::vector<std::string_view> wordsOf(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (true) {
-        at = line.find_first_not_of(" \t\r", at);
-        if (at == std::string_view::npos) {
-            return words;
-        }
-        const std::size_t end = line.find_first_of(" \t\r", at);
-        words.push_back(line.substr(at, end == std::string_view::npos ? end : end - at));
-        if (end == std::string_view::npos) {
-            return words;
-        }
-        at = end;
-    }
 }
 
 std::optional<SlotRole> roleOf(std::string_view word) {
@@ -227,13 +204,10 @@ private:
     }
 
     void readLine(std::string_view line) {
-        for (const char c : line) {
-            const auto byte = static_cast<unsigned char>(c);
-            if ((byte < 0x20 && c != '\t' && c != '\r') || byte == 0x7f) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "0x%02x", byte);
-                return fail(std::string("not text (a byte ") + hex + "); a patch is a text file");
-            }
+        if (const auto byte = firstNonTextByte(line)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02x", *byte);
+            return fail(std::string("not text (a byte ") + hex + "); a patch is a text file");
         }
         line = line.substr(0, line.find('#'));
         const auto words = wordsOf(line);

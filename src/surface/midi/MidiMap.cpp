@@ -1,5 +1,7 @@
 #include "MidiMap.h"
 
+#include "Words.h"
+
 #include "UniqueFd.h"
 
 #include <array>
@@ -61,27 +63,8 @@ std::optional<unsigned> decimal(std::string_view text) {
     return number;
 }
 
-std::vector<std::string_view> wordsOf(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (true) {
-        at = line.find_first_not_of(" \t\r", at);
-        if (at == std::string_view::npos)
-            return words;
-        const std::size_t end = line.find_first_of(" \t\r", at);
-        words.push_back(line.substr(at, end == std::string_view::npos ? end : end - at));
-        if (end == std::string_view::npos)
-            return words;
-        at = end;
-    }
-}
-
 std::string quoted(std::string_view word) {
-    constexpr std::size_t kMax = 24;
-    std::string out = "\"";
-    for (const char c : word.substr(0, kMax))
-        out += (c >= 0x20 && c < 0x7f) ? c : '?';
-    return out + (word.size() > kMax ? "...\"" : "\"");
+    return quotedWord(word, '"', 24);
 }
 
 std::string join(const std::vector<std::string_view>& words, std::size_t from) {
@@ -159,13 +142,10 @@ private:
     }
 
     void readLine(std::string_view line) {
-        for (const char c : line) {
-            const auto byte = static_cast<unsigned char>(c);
-            if ((byte < 0x20 && c != '\t' && c != '\r') || byte == 0x7f) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "0x%02x", byte);
-                return fail(std::string("not text (a byte ") + hex + "); a map is a text file");
-            }
+        if (const auto byte = firstNonTextByte(line)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02x", *byte);
+            return fail(std::string("not text (a byte ") + hex + "); a map is a text file");
         }
         const auto words = wordsOf(line.substr(0, line.find('#')));
         if (words.empty())

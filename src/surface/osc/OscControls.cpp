@@ -1,5 +1,7 @@
 #include "OscControls.h"
 
+#include "Words.h"
+
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -17,13 +19,7 @@ bool same(std::string_view a, std::string_view b) {
 
 // A text from outside, quoted in a sentence: short and printable whatever was sent.
 std::string quoted(std::string_view text) {
-    constexpr std::size_t kMax = 32;
-    std::string out = "'";
-    for (char c : text.substr(0, kMax))
-        out += (c >= 0x20 && c < 0x7f) ? c : '?';
-    if (text.size() > kMax)
-        out += "...";
-    return out + "'";
+    return quotedWord(text, '\'', 32);
 }
 
 std::string shown(const OscArgument& argument) {
