@@ -79,13 +79,13 @@ SettingsWords::Joined SettingsWords::join(const std::string& program,
                                           const std::vector<std::string>& args) {
     Joined joined;
     const std::vector<InForce> given = split(options, args);
-    std::set<std::string> overridden;
+    std::set<std::string> named;
     for (const InForce& option : given)
-        overridden.insert(option.name);
+        named.insert(option.name);
+    std::set<std::string> overridden = named;
     for (const auto& group : groups) {
-        const bool touched = std::any_of(group.begin(), group.end(), [&](const std::string& n) {
-            return overridden.count(n) > 0;
-        });
+        const bool touched = std::any_of(group.begin(), group.end(),
+                                         [&](const std::string& n) { return named.count(n) > 0; });
         if (touched)
             overridden.insert(group.begin(), group.end());
     }
@@ -108,8 +108,8 @@ SettingsWords::Joined SettingsWords::join(const std::string& program,
             continue;
         const auto words = wordsOf(*shape, setting);
         joined.words.insert(joined.words.end(), words.begin(), words.end());
-        joined.inForce.push_back(
-            {setting.key, setting.value, file.path() + ":" + std::to_string(setting.line)});
+        joined.inForce.push_back({setting.key, setting.value,
+                                  file.path() + ":" + std::to_string(setting.line), setting.line});
     }
     joined.words.insert(joined.words.end(), args.begin(), args.end());
     joined.inForce.insert(joined.inForce.end(), given.begin(), given.end());

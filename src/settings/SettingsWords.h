@@ -28,9 +28,10 @@ class SettingsWords {
 public:
     // An option in force and where it came from.
     struct InForce {
-        std::string name;   // "" for an argument that is no option
-        std::string value;  // as given; empty for a switch
-        std::string origin; // "PATH:LINE" or "command line"
+        std::string name;     // "" for an argument that is no option
+        std::string value;    // as given; empty for a switch
+        std::string origin;   // "PATH:LINE" or "command line"
+        std::size_t line = 0; // the settings file's line; 0 for the command line
     };
     struct Joined {
         std::vector<std::string> words; // the file's, then the command line's
