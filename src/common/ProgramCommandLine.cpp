@@ -22,8 +22,9 @@ ProgramDescription::Option versionOption() {
 ProgramDescription::Option printSettingsOption() {
     return {{"print-settings"},
             "",
-            "show the settings in force, each with where it came from (the\n"
-            "settings file's line, the command line or the default), and exit"};
+            "show the settings in force, each with where it came\n"
+            "from (the settings file's line, the command line or\n"
+            "the default), and exit"};
 }
 // Only for the build, which writes the manual page from the same description.
 ProgramDescription::Option manPageOption() {
@@ -160,8 +161,10 @@ std::string ProgramCommandLine::help() const {
         if (!option.hidden)
             rows.emplace_back(shownAs(option), option.help);
     std::size_t column = 0;
+    // --print-settings, in every program, does not widen each program's own layout.
+    const std::string printSettings = shownAs(printSettingsOption());
     for (const auto& row : rows)
-        if (row.first.size() <= kHelpColumnLimit)
+        if (row.first.size() <= kHelpColumnLimit && row.first != printSettings)
             column = std::max(column, row.first.size());
     column += 4; // two before, two after
 
