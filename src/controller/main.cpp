@@ -1,4 +1,5 @@
 #include "DeskApplication.h"
+#include "DeskBeatSender.h"
 #include "DeskCommandLine.h"
 #include "DisplayCheck.h"
 #include "OscSurface.h"
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Asked before our own endpoint opens: a second desk opens beside the first.
+    const bool anotherDesk = zrv::DeskBeatSender::deskRunning();
     QApplication app(argc, argv);
     zrv::DeskApplication desk(*outputs.port, beatMessage, report,
                               parsed.options.verbose ? report : zrv::ReportSink{});
@@ -80,6 +83,8 @@ int main(int argc, char** argv) {
             report(osc.error);
     }
     zrv::TForm1 form(desk.control());
+    if (anotherDesk)
+        form.move(form.x() + form.frameGeometry().width(), form.y());
     if (parsed.options.midi) {
         std::vector<std::unique_ptr<zrv::MidiBackend>> systems;
         const zrv::ReportSink news = parsed.options.verbose ? report : zrv::ReportSink{};
