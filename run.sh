@@ -1,33 +1,39 @@
 #!/usr/bin/env bash
 # Builds the desk and its beat source and starts them side by side.
-#   ./run.sh                     listen to what the PC plays (the demo groove without a sound server)
+#   ./run.sh                     zrvfollow follows the beat of what the PC plays (its demo groove
+#                                without a sound server)
 #   ./run.sh --demo              play the built-in demo groove
-#   ./run.sh --capture [SOURCE]  listen to a sound source (see vishost --list-sources)
+#   ./run.sh --capture [SOURCE]  listen to a sound source (see zrvfollow --list-sources)
 #   ./run.sh FILE...             play these files
-#   ./run.sh --follow ...        any of the above with zrvfollow, the beat follower, in place of vishost
+#   ./run.sh --plugin ...        any of the above with vishost and its beat-detection plug-in
 #   ./run.sh --sync SOURCE       zrvsync on DJ software's clock: link[:QUANTUM], midi[:PORT], os2l[:TCP-PORT]
+#   --output BACKEND, --patch FILE  the desk's outputs and fixture patch, as for zrvdesk
+# The settings file (~/.config/zrv1200/settings) is read as by zrvparty; these override it.
 set -euo pipefail
 # No cd: file names are the caller's, relative to where the caller stands.
 here=$(cd "$(dirname "$0")" && pwd)
 
 usage() {
     cat <<'EOF'
-Usage: ./run.sh [--demo] [FILE...]
-       ./run.sh --capture [SOURCE]
-       ./run.sh --follow [any of the above]
-       ./run.sh --sync link[:QUANTUM] | midi[:PORT] | os2l[:TCP-PORT]
+Usage: ./run.sh [--output BACKEND]... [--patch FILE] [--demo] [FILE...]
+       ./run.sh [desk options] --capture [SOURCE]
+       ./run.sh [desk options] --plugin [any of the above]
+       ./run.sh [desk options] --sync link[:QUANTUM] | midi[:PORT] | os2l[:TCP-PORT]
        ./run.sh -h | --help
-Builds zrvdesk and vishost with its beat-detection plug-in, and starts them side by side.
-Without arguments vishost listens to what the PC plays, or plays its demo groove when no
-sound server answers. With --follow, zrvfollow follows the beat by itself in place of vishost;
-with --sync, zrvsync steps the desk on the beats of DJ software's clock (Ableton Link,
-MIDI beat clock over JACK, or VirtualDJ's OS2L).
+Builds the programs and starts zrvdesk with its beat source, as zrvparty does. Without
+arguments zrvfollow follows the beat of what the PC plays (zrvfollow --beats), or of its
+demo groove when no sound server answers. With --plugin, vishost and its beat-detection
+plug-in do it instead; with --sync, zrvsync steps the desk on the beats of DJ software's
+clock (Ableton Link, MIDI beat clock over JACK, or VirtualDJ's OS2L).
+--output and --patch go to the desk (see zrvdesk --help). The settings file
+(~/.config/zrv1200/settings) is read as ever; what is given here overrides it.
 Closing either window ends both.
 EOF
 }
 
 original=("$@")
-source_program=vishost
+source_program=
+desk_args=()
 host_args=()
 files=()
 demo=false
@@ -39,6 +45,17 @@ while [ $# -gt 0 ]; do
         ;;
     --follow)
         source_program=zrvfollow
+        ;;
+    --plugin)
+        source_program=vishost
+        ;;
+    --output | --patch)
+        if [ $# -lt 2 ]; then
+            echo "run.sh: $1 wants a value, as for zrvdesk." >&2
+            exit 2
+        fi
+        desk_args+=("$1" "$2")
+        shift
         ;;
     --sync)
         if [ $# -lt 2 ] || [[ $2 == -* ]]; then
@@ -104,7 +121,9 @@ bin=$here/build-release/bin
 
 # zrvparty starts the desk, then the source once the desk takes beats, and ends both when
 # either ends; its exit status is that of a program that could not start or play.
-party=()
+# Without a choice here, the settings' [zrvparty] source, or else zrvfollow.
+party=("${desk_args[@]}")
 [ "$source_program" = zrvfollow ] && party+=(--follow)
 [ "$source_program" = zrvsync ] && party+=(--sync)
+[ "$source_program" = vishost ] && party+=(--plugin)
 exec "$bin/zrvparty" "${party[@]}" -- "${host_args[@]}"

@@ -6,6 +6,8 @@ set -euo pipefail
 runtime=$(mktemp -d /tmp/zrv-test-XXXXXX)
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
+# The user's own settings file stays out of the tests: every program reads one at start.
+export XDG_CONFIG_HOME=$runtime/config
 export QT_QPA_PLATFORM=offscreen
 export PULSE_RUNTIME_PATH=$runtime/pulse
 export HOME=${HOME:-$runtime}

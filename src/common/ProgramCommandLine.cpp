@@ -19,6 +19,13 @@ ProgramDescription::Option helpOption() {
 ProgramDescription::Option versionOption() {
     return {{"version"}, "", "show the version and exit"};
 }
+ProgramDescription::Option printSettingsOption() {
+    return {{"print-settings"},
+            "",
+            "show the settings in force, each with where it came\n"
+            "from (the settings file's line, the command line or\n"
+            "the default), and exit"};
+}
 // Only for the build, which writes the manual page from the same description.
 ProgramDescription::Option manPageOption() {
     return {{"man-page"}, "", "write the manual page in roff", {}, true};
@@ -84,6 +91,7 @@ ProgramCommandLine::ProgramCommandLine(ProgramDescription description)
     : description_(std::move(description)) {
     description_.options.push_back(helpOption());
     description_.options.push_back(versionOption());
+    description_.options.push_back(printSettingsOption());
     description_.options.push_back(manPageOption());
     for (const auto& option : description_.options) {
         QStringList names;
@@ -120,6 +128,8 @@ ProgramCommandLine::Parsed ProgramCommandLine::parse(const std::vector<std::stri
         parsed.request = Request::Version;
     else if (parser_.isSet("man-page"))
         parsed.request = Request::ManPage;
+    else if (parser_.isSet("print-settings"))
+        parsed.request = Request::PrintSettings;
     return parsed;
 }
 
@@ -151,8 +161,10 @@ std::string ProgramCommandLine::help() const {
         if (!option.hidden)
             rows.emplace_back(shownAs(option), option.help);
     std::size_t column = 0;
+    // --print-settings, in every program, does not widen each program's own layout.
+    const std::string printSettings = shownAs(printSettingsOption());
     for (const auto& row : rows)
-        if (row.first.size() <= kHelpColumnLimit)
+        if (row.first.size() <= kHelpColumnLimit && row.first != printSettings)
             column = std::max(column, row.first.size());
     column += 4; // two before, two after
 
@@ -236,8 +248,34 @@ std::string ProgramCommandLine::manPage(const std::string& version) const {
     return page;
 }
 
+std::vector<OptionShape> ProgramCommandLine::optionShapes(bool withConvention) const {
+    std::vector<OptionShape> shapes;
+    for (const auto& option : description_.options) {
+        const std::string& name = option.names.back();
+        const bool convention =
+            name == "help" || name == "version" || name == "man-page" || name == "print-settings";
+        if ((convention && !withConvention) || option.hidden)
+            continue;
+        OptionShape shape{name, OptionShape::Value::None};
+        if (!option.valueName.empty())
+            shape.value = OptionShape::Value::Required;
+        else if (option.shownAs.find("[=") != std::string::npos)
+            shape.value = OptionShape::Value::Equals;
+        else if (option.shownAs.find(" [") != std::string::npos)
+            shape.value = OptionShape::Value::NextWord;
+        shapes.push_back(shape);
+        if (option.names.size() > 1 && option.names.front().size() == 1)
+            shapes.push_back({option.names.front(), shape.value});
+    }
+    return shapes;
+}
+
 int ProgramCommandLine::answer(const Parsed& parsed, const std::string& version) const {
     const std::string& name = description_.name;
+    if (!parsed.error.empty() && parsed.errorInFile) {
+        std::fputs((name + ": " + parsed.error + "\n").c_str(), stderr);
+        return 2;
+    }
     if (!parsed.error.empty()) {
         const std::string text = name + ": " + parsed.error + "\n" + usage() + "Run '" + name +
                                  " --help' for the options.\n";
@@ -255,6 +293,9 @@ int ProgramCommandLine::answer(const Parsed& parsed, const std::string& version)
         return 0;
     case Request::ManPage:
         std::fputs(manPage(version).c_str(), stdout);
+        return 0;
+    case Request::PrintSettings:
+        std::fputs(parsed.settingsTable.c_str(), stdout);
         return 0;
     }
     return -1;

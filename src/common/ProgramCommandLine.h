@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingsWords.h"
+
 #include <QCommandLineParser>
 
 #include <string>
@@ -42,10 +44,12 @@ struct ProgramDescription {
 // The words are parsed by QCommandLineParser.
 class ProgramCommandLine {
 public:
-    enum class Request { Run, Help, Version, ManPage };
+    enum class Request { Run, Help, Version, ManPage, PrintSettings };
     struct Parsed {
         Request request = Request::Run;
-        std::string error; // not empty: a usage error, one sentence
+        std::string error;         // not empty: a usage error, one sentence
+        bool errorInFile = false;  // the error is the settings file's: no usage after it
+        std::string settingsTable; // what --print-settings prints
     };
 
     explicit ProgramCommandLine(ProgramDescription description);
@@ -60,6 +64,10 @@ public:
     std::string usage() const; // the "Usage:" lines
     std::string help() const;  // what --help prints
     std::string manPage(const std::string& version) const;
+
+    // Every option as the settings file sees it; those of the convention (help, version,
+    // ...) only when withConvention.
+    std::vector<OptionShape> optionShapes(bool withConvention) const;
 
     // Prints what a non-Run request or an error asks for and gives the exit status;
     // -1 when the program should go on and run.

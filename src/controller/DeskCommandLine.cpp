@@ -1,6 +1,7 @@
 #include "DeskCommandLine.h"
 
 #include "DeskManual.h"
+#include "ProgramSettings.h"
 
 namespace zrv {
 
@@ -10,7 +11,7 @@ ProgramDescription DeskCommandLine::description() {
     d.summary = "the ZRV-1200 party lighting desk";
     d.synopsis = {"[--verbose] [--output parport[:DEVICE] | none | trace:PATH | "
                   "ola[:UNIVERSE[:CHANNEL]]]... [--patch FILE] [--osc [ADDR:]PORT] "
-                  "[--midi [PORT]] [--midi-map FILE|NAME] [--midi-learn]"};
+                  "[--midi [PORT]] [--midi-map FILE|NAME] [--midi-learn] [--start COMMAND]..."};
     d.description =
         "The lighting desk: one window drawn as the front panel of a desk drives eight on/off\n"
         "light channels through the parallel port: 40 chase programs (and a dark program 00),\n"
@@ -61,6 +62,13 @@ ProgramDescription DeskCommandLine::description() {
          "",
          "with --midi: click a control on the window, touch the\n"
          "controller's, and the line goes into your map file"},
+        {{"start"},
+         "COMMAND",
+         "once the panel is up, do COMMAND as if it came from a surface;\n"
+         "several times for several, in order. \"follow\" puts the lights on\n"
+         "the beat (a program, speed 0, audio mode 3); \"program N\" (0-40),\n"
+         "\"speed N\" (0-9), \"audio N\" (0-3) and \"press BUTTON\" (as\n"
+         "zrvctl names it) set one thing; without it the desk starts dark"},
         {{"verbose"},
          "",
          "also tell how the step timer is scheduled, what OSC clients do and\nwhich MIDI "
@@ -72,6 +80,12 @@ ProgramDescription DeskCommandLine::description() {
     d.seeAlso = "vishost(1), zrvfollow(1), zrvsync(1), zrvparty(1), zrvbeat(1), zrvctl(1)";
     d.manualSections = deskManualSections();
     return d;
+}
+
+DeskCommandLine::Result DeskCommandLine::parse(const SettingsFile::Result& settings,
+                                               const std::vector<std::string>& args) {
+    return parseWithSettings(description(), {}, settings, args,
+                             [](const std::vector<std::string>& words) { return parse(words); });
 }
 
 DeskCommandLine::Result DeskCommandLine::parse(const std::vector<std::string>& args) {
@@ -118,6 +132,21 @@ DeskCommandLine::Result DeskCommandLine::parse(const std::vector<std::string>& a
     result.options.midi =
         cli.parser().isSet("midi") || result.options.midiLearn || !result.options.midiMap.empty();
     result.options.midiPort = midiPort;
+    for (const QString& value : cli.parser().values("start")) {
+        const auto command = DeskCommand::parse(value.toStdString());
+        // A beat or a held FLASH means something only in its moment, not at the start.
+        const auto kind = command.command ? command.command->kind : DeskCommand::Kind::Beat;
+        const bool momentary = kind == DeskCommand::Kind::Beat ||
+                               kind == DeskCommand::Kind::FlashPress ||
+                               kind == DeskCommand::Kind::FlashRelease;
+        if (momentary) {
+            result.asked.error = "--start takes follow, program N, speed N, audio N or press "
+                                 "BUTTON, not \"" +
+                                 value.toStdString() + "\".";
+            return result;
+        }
+        result.options.start.push_back(*command.command);
+    }
     return result;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "DeskCommand.h"
 #include "OscEndpoint.h"
 #include "ProgramCommandLine.h"
+#include "SettingsFile.h"
 
 #include <optional>
 #include <string>
@@ -11,7 +13,7 @@ namespace zrv {
 
 // zrvdesk [--output parport[:DEVICE] | none | trace:PATH | ola[:UNIVERSE[:CHANNEL]]]...
 //         [--patch FILE] [--osc [ADDR:]PORT] [--midi [PORT]] [--midi-map FILE|NAME]
-//         [--midi-learn] [--verbose] | -h | --help | --version
+//         [--midi-learn] [--start COMMAND]... [--verbose] | -h | --help | --version
 struct DeskOptions {
     std::vector<std::string> outputs; // every --output, in the order given
     std::string patch;                // --patch: the fixture patch file of the ola outputs
@@ -21,6 +23,7 @@ struct DeskOptions {
     std::string midiPort;             // --midi PORT: a part of the port names to take
     std::string midiMap;              // --midi-map: a built-in map's name or a map file
     bool midiLearn = false;           // --midi-learn: touches go into the map file
+    std::vector<DeskCommand> start;   // every --start, carried out in order once the panel is up
 };
 
 class DeskCommandLine {
@@ -28,6 +31,8 @@ public:
     using Result = CommandLineResult<DeskOptions>;
 
     static Result parse(const std::vector<std::string>& args);
+    // The [zrvdesk] settings first, then args over them.
+    static Result parse(const SettingsFile::Result& settings, const std::vector<std::string>& args);
     static ProgramDescription description();
 };
 

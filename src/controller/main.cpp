@@ -1,7 +1,10 @@
 #include "DeskApplication.h"
+#include "DeskBeatSender.h"
 #include "DeskCommandLine.h"
 #include "DisplayCheck.h"
 #include "OscSurface.h"
+#include "ProgramSettings.h"
+#include "StartProblem.h"
 #include "TForm1.h"
 
 #include "LinkNames.h"
@@ -17,9 +20,10 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    auto parsed = zrv::DeskCommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+    auto parsed = zrv::DeskCommandLine::parse(zrv::readProgramSettings(),
+                                              std::vector<std::string>(argv + 1, argv + argc));
     const zrv::ProgramCommandLine cli(zrv::DeskCommandLine::description());
-    if (const int status = cli.answer(parsed.asked, ZRV_VERSION); status >= 0)
+    if (const int status = zrv::answerShowingProblems(cli, parsed.asked, ZRV_VERSION); status >= 0)
         return status;
     if (const auto problem = zrv::displayProblem("zrvdesk")) {
         std::cerr << "zrvdesk: " << *problem << "\n";
@@ -37,16 +41,18 @@ int main(int argc, char** argv) {
         zrv::DeskApplication::openOutputs(parsed.options.outputs, parsed.options.patch, report);
     if (!outputs.failure.empty()) {
         report(outputs.failure);
+        zrv::showStartProblem("zrvdesk", outputs.failure);
         return 1;
     }
     // A mistake in the patch is the file's, not the command line's: no usage after it.
     if (!outputs.patchError.empty()) {
         report(outputs.patchError);
+        zrv::showStartProblem("zrvdesk", outputs.patchError);
         return 2;
     }
     if (!outputs.port) {
         parsed.asked.error = outputs.usageError;
-        return cli.answer(parsed.asked, ZRV_VERSION);
+        return zrv::answerShowingProblems(cli, parsed.asked, ZRV_VERSION);
     }
 
     // A map that does not read stops the start, as a patch does.
@@ -57,10 +63,12 @@ int main(int argc, char** argv) {
             zrv::MidiMapChoice::userFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
         if (!midiMaps.error.empty()) {
             parsed.asked.error = midiMaps.error;
-            return cli.answer(parsed.asked, ZRV_VERSION);
+            return zrv::answerShowingProblems(cli, parsed.asked, ZRV_VERSION);
         }
     }
 
+    // Asked before our own endpoint opens: a second desk opens beside the first.
+    const bool anotherDesk = zrv::DeskBeatSender::deskRunning();
     QApplication app(argc, argv);
     zrv::DeskApplication desk(*outputs.port, beatMessage, report,
                               parsed.options.verbose ? report : zrv::ReportSink{});
@@ -75,6 +83,8 @@ int main(int argc, char** argv) {
             report(osc.error);
     }
     zrv::TForm1 form(desk.control());
+    if (anotherDesk)
+        form.move(form.x() + form.frameGeometry().width(), form.y());
     if (parsed.options.midi) {
         std::vector<std::unique_ptr<zrv::MidiBackend>> systems;
         const zrv::ReportSink news = parsed.options.verbose ? report : zrv::ReportSink{};
@@ -92,5 +102,8 @@ int main(int argc, char** argv) {
                                                            desk.scheduler(), std::move(systems),
                                                            std::move(options), report, news));
     }
+    // The start the user chose, through the seam every surface plays the desk through.
+    for (const auto& command : parsed.options.start)
+        desk.control().run(command);
     return desk.run(form);
 }

@@ -29,7 +29,7 @@ for program in "$@"; do
     gzip -t "$usr/share/man/man1/$program.1.gz" || fail "no manual page for $program"
 done
 for file in share/applications/zrvdesk.desktop share/applications/zrv1200-party.desktop \
-    share/applications/zrv1200-party-follow.desktop share/applications/zrv1200-party-sync.desktop \
+    share/applications/zrv1200-party-plugin.desktop share/applications/zrv1200-party-sync.desktop \
     share/icons/hicolor/scalable/apps/zrv1200.svg share/doc/zrv1200/copyright \
     share/doc/zrv1200/README.md share/doc/zrv1200/docs/dmx-patch.md \
     share/doc/zrv1200/examples/rgb-pars.patch share/doc/zrv1200/examples/dimmer-pack.patch \
@@ -112,7 +112,45 @@ party_entry() { # entry, the source it runs, what the source says once it runs, 
     gone "$desk" || fail "$1 left the desk running"
     gone "$source" || fail "$1 left $2 running"
 }
-party_entry zrv1200-party-follow.desktop zrvfollow "^zrvfollow: Following" desk
-party_entry zrv1200-party.desktop vishost "^vishost: Running" vishost
-party_entry zrv1200-party.desktop vishost "^vishost: Running" desk
+# No settings file: the party entry is the beat follower, the plug-in entry vishost.
+export XDG_CONFIG_HOME=$work/config
+party_entry zrv1200-party.desktop zrvfollow "^zrvfollow: Following" desk
+party_entry zrv1200-party-plugin.desktop vishost "^vishost: Running" vishost
+party_entry zrv1200-party-plugin.desktop vishost "^vishost: Running" desk
+
+echo "# one settings edit: the party entry's desk drives its outputs on the followed beat"
+# (zrvparty hands its [zrvparty] output to the desk, which starts following from [zrvdesk])
+mkdir -p "$XDG_CONFIG_HOME/zrv1200"
+party_trace=$work/party-trace
+cat >"$XDG_CONFIG_HOME/zrv1200/settings" <<EOF2
+# what a user writes once
+[zrvdesk]
+start follow
+[zrvparty]
+output trace:$party_trace
+[zrvfollow]
+demo
+EOF2
+"$usr/bin/zrvdesk" --print-settings | grep -q "^  start .*follow .*settings:3$" ||
+    fail "zrvdesk --print-settings does not show the start of the settings"
+line=$(sed -n 's/^Exec=//p' "$usr/share/applications/zrv1200-party.desktop")
+# shellcheck disable=SC2086
+PATH=$usr/bin:$PATH $line >"$work/party.out" 2>"$work/party.err" &
+party=$!
+pids+=("$party")
+party_trace_has() { [ "$(lines "$party_trace")" -ge "$1" ]; }
+wait_for "zrvfollow from the settings" has_child "$party" zrvfollow
+# Program 1 in audio mode 3 steps on each beat of the demo zrvfollow plays.
+wait_for "steps on the followed beat" party_trace_has 8
+kill -TERM "$party"
+wait "$party" || fail "the party from the settings ended with $?: $(cat "$work/party.err")"
+
+echo "# a bad settings line is one sentence with its line"
+printf '[zrvparty]\nsource vlc\n' >"$XDG_CONFIG_HOME/zrv1200/settings"
+status=0
+"$usr/bin/zrvparty" 2>"$work/party.err" || status=$?
+[ "$status" = 2 ] || fail "a bad [zrvparty] line gave status $status"
+grep -q "^zrvparty: Bad settings .*settings, line 2: --source is follow, sync or plugin" \
+    "$work/party.err" || fail "a bad settings line was told as: $(cat "$work/party.err")"
+rm "$XDG_CONFIG_HOME/zrv1200/settings"
 echo "installed tree test: passed"

@@ -33,5 +33,9 @@ check 1 "run.sh: no display here; on a machine without one, run it as: xvfb-run 
     track.wav
 check 1 "run.sh: no display here; on a machine without one, run it as: xvfb-run -a ./run.sh --demo" \
     --demo
+# The desk's options and the plug-in road are taken, before the build.
+check 1 "run.sh: no display here; on a machine without one, run it as: xvfb-run -a ./run.sh --plugin --output none --patch rig.patch --demo" \
+    --plugin --output none --patch rig.patch --demo
+check 2 "run.sh: --patch wants a value, as for zrvdesk." --patch
 "$run_sh" --help | grep -q "^Usage: ./run.sh" || fail "--help shows no usage"
 echo "run.sh test: passed"

@@ -1,5 +1,7 @@
 #include "FollowCommandLine.h"
 
+#include <ProgramSettings.h>
+
 #include <QCommandLineParser>
 #include <cmath>
 
@@ -64,6 +66,20 @@ ProgramDescription FollowCommandLine::description() {
                       "2  a mistake on the command line"};
     d.seeAlso = "zrvdesk(1), vishost(1), zrvsync(1), zrvparty(1), zrvbeat(1)";
     return d;
+}
+
+FollowCommandLine::Result FollowCommandLine::parse(const SettingsFile::Result& settings,
+                                                   const std::vector<std::string>& args) {
+    // A way of following or a sound given on the command line replaces the file's.
+    const SettingsWords::Groups overriding = {
+        {"beats", "kicks"}, {"kicks", "activation"}, {"kicks", "ahead"}, {"capture", "demo", ""}};
+    return parseWithSettings(description(), overriding, settings, args,
+                             [](const std::vector<std::string>& words) {
+                                 QStringList arguments{"zrvfollow"};
+                                 for (const auto& word : words)
+                                     arguments << QString::fromStdString(word);
+                                 return parse(arguments);
+                             });
 }
 
 FollowCommandLine::Result FollowCommandLine::parse(const QStringList& given) {

@@ -3,6 +3,7 @@
 #include "FollowOptions.h"
 
 #include <ProgramCommandLine.h>
+#include <SettingsFile.h>
 
 #include <QStringList>
 #include <string>
@@ -16,6 +17,8 @@ public:
     using Result = CommandLineResult<FollowOptions>;
 
     static Result parse(const QStringList& arguments); // arguments[0] is the program
+    // The [zrvfollow] settings first, then args (without the program) over them.
+    static Result parse(const SettingsFile::Result& settings, const std::vector<std::string>& args);
     static ProgramDescription description();
 };
 

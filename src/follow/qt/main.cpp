@@ -9,8 +9,10 @@
 #include <DeskBeatSender.h>
 #include <DeskPresence.h>
 #include <PollLoop.h>
+#include <ProgramSettings.h>
 #include <ReportSink.h>
 #include <SourceLister.h>
+#include <StartProblem.h>
 #include <StatusLine.h>
 #include <StopSignals.h>
 #include <UniqueFd.h>
@@ -98,11 +100,12 @@ int follow(const FollowOptions& options) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    const auto parsed = FollowCommandLine::parse(QCoreApplication::arguments());
+    const auto parsed = FollowCommandLine::parse(readProgramSettings(),
+                                                 std::vector<std::string>(argv + 1, argv + argc));
     const ProgramCommandLine cli(FollowCommandLine::description());
-    if (const int status = cli.answer(parsed.asked, ZRV_VERSION); status >= 0)
+    if (const int status = answerShowingProblems(cli, parsed.asked, ZRV_VERSION); status >= 0)
         return status;
+    QCoreApplication app(argc, argv);
     const FollowOptions& options = parsed.options;
     if (options.action == FollowOptions::Action::ListSources)
         return SourceLister::print(stdout, report) ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "ProgramSettings.h"
+
 namespace zrv {
 
 namespace {
@@ -77,6 +79,12 @@ ProgramDescription CommandLine::description() {
                       "2  a mistake on the command line"};
     d.seeAlso = "zrvdesk(1), zrvfollow(1), zrvsync(1), zrvparty(1), zrvbeat(1)";
     return d;
+}
+
+CommandLine::Result CommandLine::parse(const SettingsFile::Result& settings,
+                                       const std::vector<std::string>& arguments) {
+    return parseWithSettings(description(), {{"capture", "demo", ""}}, settings, arguments,
+                             [](const std::vector<std::string>& words) { return parse(words); });
 }
 
 CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments) {

@@ -2,6 +2,7 @@
 
 #include "HostOptions.h"
 #include "ProgramCommandLine.h"
+#include "SettingsFile.h"
 
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ public:
     using Result = CommandLineResult<HostOptions>;
 
     static Result parse(const std::vector<std::string>& arguments);
+    // The [vishost] settings first, then arguments over them.
+    static Result parse(const SettingsFile::Result& settings,
+                        const std::vector<std::string>& arguments);
     static ProgramDescription description();
 };
 

@@ -2,8 +2,10 @@
 #include "CommandLine.h"
 #include "DisplayCheck.h"
 #include "HostApplication.h"
+#include "ProgramSettings.h"
 #include "ReportSink.h"
 #include "SourceLister.h"
+#include "StartProblem.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -14,9 +16,10 @@ int main(int argc, char* argv[]) {
     const ReportSink reportToUser = [](const std::string& sentence) {
         reportOnStandardError("vishost", sentence);
     };
-    const auto parsed = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+    const auto parsed =
+        CommandLine::parse(readProgramSettings(), std::vector<std::string>(argv + 1, argv + argc));
     const ProgramCommandLine cli(CommandLine::description());
-    if (const int status = cli.answer(parsed.asked, ZRV_VERSION); status >= 0)
+    if (const int status = answerShowingProblems(cli, parsed.asked, ZRV_VERSION); status >= 0)
         return status;
     const HostOptions& options = parsed.options;
     if (options.action == HostOptions::Action::ListSources)
@@ -26,6 +29,7 @@ int main(int argc, char* argv[]) {
     auto audio = AudioSource::open(options.audio, reportToUser);
     if (!audio.source) {
         reportToUser(audio.error);
+        showStartProblem("vishost", audio.error);
         return 1;
     }
 

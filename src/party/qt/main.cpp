@@ -4,7 +4,9 @@
 #include "PartyRun.h"
 
 #include <DeskBeatSender.h>
+#include <ProgramSettings.h>
 #include <ReportSink.h>
+#include <StartProblem.h>
 #include <StopSignals.h>
 
 #include <climits>
@@ -34,9 +36,10 @@ std::string ownFolder() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    const auto parsed = PartyOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+    const auto parsed =
+        PartyOptions::parse(readProgramSettings(), std::vector<std::string>(argv + 1, argv + argc));
     const ProgramCommandLine cli(PartyOptions::description());
-    if (const int status = cli.answer(parsed.asked, ZRV_VERSION); status >= 0)
+    if (const int status = answerShowingProblems(cli, parsed.asked, ZRV_VERSION); status >= 0)
         return status;
     const PartyOptions& options = parsed.options;
 
@@ -46,6 +49,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     PartyRun::Programs programs{{folder + "/zrvdesk"}, {folder + "/" + options.source}};
+    programs.desk.insert(programs.desk.end(), options.deskArguments.begin(),
+                         options.deskArguments.end());
     programs.source.insert(programs.source.end(), options.sourceArguments.begin(),
                            options.sourceArguments.end());
 

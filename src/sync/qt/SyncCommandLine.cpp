@@ -1,5 +1,7 @@
 #include "SyncCommandLine.h"
 
+#include <ProgramSettings.h>
+
 #include <QCommandLineParser>
 
 namespace zrv {
@@ -133,6 +135,17 @@ ProgramDescription SyncCommandLine::description() {
                       "2  a mistake on the command line"};
     d.seeAlso = "zrvdesk(1), zrvfollow(1), zrvparty(1), zrvbeat(1), jackd(1)";
     return d;
+}
+
+SyncCommandLine::Result SyncCommandLine::parse(const SettingsFile::Result& settings,
+                                               const std::vector<std::string>& args) {
+    return parseWithSettings(description(), {}, settings, args,
+                             [](const std::vector<std::string>& words) {
+                                 QStringList arguments{"zrvsync"};
+                                 for (const auto& word : words)
+                                     arguments << QString::fromStdString(word);
+                                 return parse(arguments);
+                             });
 }
 
 SyncCommandLine::Result SyncCommandLine::parse(const QStringList& arguments) {

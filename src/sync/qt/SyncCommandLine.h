@@ -3,6 +3,7 @@
 #include "SyncOptions.h"
 
 #include <ProgramCommandLine.h>
+#include <SettingsFile.h>
 
 #include <QStringList>
 #include <string>
@@ -16,6 +17,8 @@ public:
     using Result = CommandLineResult<SyncOptions>;
 
     static Result parse(const QStringList& arguments); // arguments[0] is the program
+    // The [zrvsync] settings first, then args (without the program) over them.
+    static Result parse(const SettingsFile::Result& settings, const std::vector<std::string>& args);
     static ProgramDescription description();
 };
 

@@ -4,12 +4,14 @@
 #include "SyncRun.h"
 
 #include <DeskBeatSender.h>
+#include <ProgramSettings.h>
 #include <RealtimeKit.h>
 #include <ReportSink.h>
 #include <ShortSlice.h>
+#include <StartProblem.h>
 #include <StopSignals.h>
 
-#include <QCoreApplication>
+#include <QStringList>
 #include <unistd.h>
 
 using namespace zrv;
@@ -26,11 +28,10 @@ int main(int argc, char* argv[]) {
 
     SyncOptions options;
     {
-        // Qt only reads the command line; the run itself has a loop of its own.
-        QCoreApplication app(argc, argv);
-        const auto parsed = SyncCommandLine::parse(QCoreApplication::arguments());
+        const auto parsed = SyncCommandLine::parse(readProgramSettings(),
+                                                   std::vector<std::string>(argv + 1, argv + argc));
         const ProgramCommandLine cli(SyncCommandLine::description());
-        if (const int status = cli.answer(parsed.asked, ZRV_VERSION); status >= 0)
+        if (const int status = answerShowingProblems(cli, parsed.asked, ZRV_VERSION); status >= 0)
             return status;
         options = parsed.options;
         // The beats are fired from this thread: it wakes on time only if it runs as soon as

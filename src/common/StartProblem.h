@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ProgramCommandLine.h"
+
+#include <functional>
+#include <string>
+
+namespace zrv {
+
+// A program the menu started has no terminal: its standard error goes nowhere a user looks.
+// That is so when standard error is no terminal and TERM is not set.
+bool startedWithoutTerminal(const std::function<const char*(const char*)>& getenv = ::getenv);
+
+// What stops a program from starting, for a user who started it from the menu: a dialog
+// with the sentence, when there is no terminal and a display to show it on. Blocks until it
+// is closed. Makes the QApplication it needs when there is none yet. GUI thread only.
+void showStartProblem(const std::string& program, const std::string& sentence);
+
+// ProgramCommandLine::answer, and its error shown as above.
+int answerShowingProblems(const ProgramCommandLine& cli, const ProgramCommandLine::Parsed& parsed,
+                          const std::string& version);
+
+} // namespace zrv
