@@ -6,14 +6,15 @@
 # each 8 ms ahead of its due time (as zrvsync and zrvfollow do), and 1000 "beat" commands as
 # zrvctl sends them; idle, with one other core and with every other core loaded. For a timed
 # beat the figure is port write - due time (0 is on the beat); for a command, port write -
-# send. Prints the figures and writes docs/benchmarks/TIMED-RESULTS.md.
+# send. The desk asks RealtimeKit for real-time scheduling, as on a desktop (scripts/with-rtkit.sh
+# starts one where none runs). Prints the figures and writes docs/benchmarks/TIMED-RESULTS.md.
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/common.sh
 . "$(dirname "$0")/common.sh"
 
 if [ "${1:-}" != "--measure" ]; then
     bench_build zrvdesk zrvbeat timed_beat_probe
-    exec "$root/scripts/with-test-services.sh" "$0" --measure
+    exec "$root/scripts/with-test-services.sh" "$root/scripts/with-rtkit.sh" "$0" --measure
 fi
 
 bench_scratch bench-timed
