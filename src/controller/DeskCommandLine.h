@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OscEndpoint.h"
+#include "RemoteEndpoint.h"
 #include "ProgramCommandLine.h"
 
 #include <optional>
@@ -11,7 +12,7 @@ namespace zrv {
 
 // zrvdesk [--output parport[:DEVICE] | none | trace:PATH | ola[:UNIVERSE[:CHANNEL]]]...
 //         [--patch FILE] [--osc [ADDR:]PORT] [--midi [PORT]] [--midi-map FILE|NAME]
-//         [--midi-learn] [--verbose] | -h | --help | --version
+//         [--midi-learn] [--remote [ADDR:]PORT] [--verbose] | -h | --help | --version
 struct DeskOptions {
     std::vector<std::string> outputs; // every --output, in the order given
     std::string patch;                // --patch: the fixture patch file of the ola outputs
@@ -21,6 +22,7 @@ struct DeskOptions {
     std::string midiPort;             // --midi PORT: a part of the port names to take
     std::string midiMap;              // --midi-map: a built-in map's name or a map file
     bool midiLearn = false;           // --midi-learn: touches go into the map file
+    std::optional<RemoteEndpoint> remote; // --remote: where the web remote listens
 };
 
 class DeskCommandLine {
