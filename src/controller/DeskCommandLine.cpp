@@ -70,7 +70,8 @@ ProgramDescription DeskCommandLine::description() {
          "                 the phones on the network"},
         {{"verbose"},
          "",
-         "also tell how the step timer is scheduled, what OSC clients do,\nwhich MIDI controllers are taken and which phones come and go"},
+         "also tell how the step timer is scheduled, what OSC clients do,\nwhich MIDI controllers "
+         "are taken and which phones come and go"},
     };
     d.exitStatuses = {"0  the window was closed",
                       "1  no display, a trace that cannot be written or a bad ZRV_OLA_RPC_PORT",

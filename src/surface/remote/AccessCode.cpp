@@ -87,7 +87,8 @@ AccessCode::Loaded AccessCode::loadOrCreate(const std::string& path) {
             if (auto code = of(text))
                 return {std::move(code), false, {}};
         } else if (errno != ENOENT) {
-            return {std::nullopt, false, because("Cannot read the remote's code in " + path, errno)};
+            return {std::nullopt, false,
+                    because("Cannot read the remote's code in " + path, errno)};
         }
     }
     std::string error;
@@ -95,8 +96,8 @@ AccessCode::Loaded AccessCode::loadOrCreate(const std::string& path) {
         return {std::nullopt, false, error};
     const AccessCode code = random();
     const std::string temporary = path + ".new";
-    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                       0600));
+    UniqueFd fd(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd)
         return {std::nullopt, false, because("Cannot write the remote's code to " + path, errno)};
     const std::string line = code.text() + "\n";

@@ -9,6 +9,17 @@
 
 namespace zrv {
 
+namespace {
+
+// What the other phones are told was pressed: a key by the word the page names it with.
+std::string echoOf(const DeskCommand& command) {
+    if (command.kind == DeskCommand::Kind::Click)
+        return std::string("press ") + clickControls()[command.value].alias;
+    return command.toText();
+}
+
+} // namespace
+
 std::optional<RemoteClients::Id> RemoteClients::join() {
     if (clients_.size() >= kMaxClients)
         return std::nullopt;
@@ -60,7 +71,7 @@ RemoteClients::Outcome RemoteClients::message(Id id, std::string_view text, Mono
         break;
     }
     if (!out.commands.empty())
-        out.others = nlohmann::json{{"other", command.toText()}}.dump();
+        out.others = nlohmann::json{{"other", echoOf(command)}}.dump();
     return out;
 }
 
@@ -87,8 +98,8 @@ std::string RefusalTeller::refused(std::uint32_t address, const std::string& why
                                      [](auto& a, auto& b) { return a.second.at < b.second.at; }));
     }
     told_[address] = {now, 0};
-    std::string sentence = "The remote refused " + RemoteEndpoint{address, 0}.addressText() +
-                           ": " + why;
+    std::string sentence =
+        "The remote refused " + RemoteEndpoint{address, 0}.addressText() + ": " + why;
     if (untold > 0)
         sentence += " (" + std::to_string(untold) + " more refusals of it before were not told)";
     else

@@ -10,8 +10,7 @@ RemoteMessage RemoteMessage::parse(std::string_view text) {
     const auto json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded())
         return {std::nullopt, "a message was not JSON"};
-    if (!json.is_object() || json.size() != 1 || !json.contains("do") ||
-        !json["do"].is_string())
+    if (!json.is_object() || json.size() != 1 || !json.contains("do") || !json["do"].is_string())
         return {std::nullopt, "a message was not of the form {\"do\": \"<command>\"}"};
     auto parsed = DeskCommand::parse(json["do"].get<std::string>());
     if (!parsed.command) {

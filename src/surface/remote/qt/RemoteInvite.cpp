@@ -33,8 +33,7 @@ QPixmap pictureOf(const QrCode& code) {
 
 } // namespace
 
-RemoteInvite::RemoteInvite(const std::string& url, QWidget* parent)
-    : QWidget(parent, Qt::Window) {
+RemoteInvite::RemoteInvite(const std::string& url, QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("RemoteInvite"));
     setWindowTitle(QStringLiteral("ZRV-1200 remote"));
     auto* layout = new QVBoxLayout(this);

@@ -36,16 +36,16 @@ QByteArray signInPage(const char* message) {
 
 void sendPage(QHttpServerResponder&& responder, const QByteArray& html, Status status) {
     // Nothing from elsewhere, the code in the address never passed on, no framing.
-    responder.write(html,
-                    {{"Content-Type", "text/html; charset=utf-8"},
-                     {"Cache-Control", "no-store"},
-                     {"Referrer-Policy", "no-referrer"},
-                     {"X-Content-Type-Options", "nosniff"},
-                     {"Content-Security-Policy",
-                      "default-src 'none'; style-src 'unsafe-inline'; script-src "
-                      "'unsafe-inline'; connect-src 'self'; img-src data:; "
-                      "frame-ancestors 'none'; form-action 'self'"}},
-                    status);
+    responder.write(
+        html,
+        {{"Content-Type", "text/html; charset=utf-8"},
+         {"Cache-Control", "no-store"},
+         {"Referrer-Policy", "no-referrer"},
+         {"X-Content-Type-Options", "nosniff"},
+         {"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; script-src "
+                                     "'unsafe-inline'; connect-src 'self'; img-src data:; "
+                                     "frame-ancestors 'none'; form-action 'self'"}},
+        status);
 }
 
 std::uint32_t ipv4Of(const QHostAddress& address) {
@@ -60,7 +60,8 @@ std::string reachableAddress(const RemoteEndpoint& listen) {
     if (listen.address != RemoteEndpoint::kAny)
         return listen.addressText();
     for (const QNetworkInterface& nif : QNetworkInterface::allInterfaces()) {
-        if (!(nif.flags() & QNetworkInterface::IsUp) || (nif.flags() & QNetworkInterface::IsLoopBack))
+        if (!(nif.flags() & QNetworkInterface::IsUp) ||
+            (nif.flags() & QNetworkInterface::IsLoopBack))
             continue;
         for (const QNetworkAddressEntry& entry : nif.addressEntries())
             if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
@@ -106,10 +107,10 @@ RemoteSurface::Opened RemoteSurface::open(DeskSurfaceLink& link, Options options
 
 RemoteSurface::RemoteSurface(DeskSurfaceLink& link, Options options)
     : link_(link), options_(std::move(options)), feed_(link.panel()) {
-    server_.setMissingHandler([this](const QHttpServerRequest& request,
-                                     QHttpServerResponder&& responder) {
-        answer(request, std::move(responder));
-    });
+    server_.setMissingHandler(
+        [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+            answer(request, std::move(responder));
+        });
     QObject::connect(&server_, &QAbstractHttpServer::newWebSocketConnection, &server_,
                      [this] { takeSockets(); });
     panelSubscription_ =
@@ -130,8 +131,7 @@ RemoteSurface::~RemoteSurface() {
 
 void RemoteSurface::answer(const QHttpServerRequest& request, QHttpServerResponder&& responder) {
     const std::uint32_t from = ipv4Of(request.remoteAddress());
-    const RemoteRoute route =
-        RemoteRoute::of(request.url().path(QUrl::FullyEncoded).toStdString());
+    const RemoteRoute route = RemoteRoute::of(request.url().path(QUrl::FullyEncoded).toStdString());
     switch (route.kind) {
     case RemoteRoute::Kind::Icon:
         responder.write(Status::NoContent);
@@ -164,8 +164,10 @@ void RemoteSurface::answer(const QHttpServerRequest& request, QHttpServerRespond
         sendPage(std::move(responder), signInPage(line.c_str()), Status::TooManyRequests);
         return;
     }
-    const std::string code =
-        query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded).trimmed().toLower().toStdString();
+    const std::string code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded)
+                                 .trimmed()
+                                 .toLower()
+                                 .toStdString();
     if (!options_.code.matches(code)) {
         guard_.wrong(from, now);
         refuse(from, "it gave a wrong access code");
@@ -201,17 +203,15 @@ void RemoteSurface::accept(std::unique_ptr<QWebSocket> owned) {
     const QUrl url = socket->requestUrl();
     if (url.path(QUrl::FullyEncoded) != QStringLiteral("/ws"))
         return shut("it opened a WebSocket other than the panel's");
-    const std::string problem =
-        originProblem(socket->origin().toStdString(),
-                      socket->request().rawHeader("Host").toStdString());
+    const std::string problem = originProblem(socket->origin().toStdString(),
+                                              socket->request().rawHeader("Host").toStdString());
     if (!problem.empty())
         return shut(problem);
     const MonoTime now = options_.clock();
     if (guard_.waitFor(from, now) > Micros(0))
         return shut("it opened a WebSocket while waiting after wrong codes");
-    const std::string code = QUrlQuery(url)
-                                 .queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded)
-                                 .toStdString();
+    const std::string code =
+        QUrlQuery(url).queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded).toStdString();
     if (!options_.code.matches(code)) {
         guard_.wrong(from, now);
         return shut("it opened a WebSocket with a wrong access code");
@@ -223,10 +223,10 @@ void RemoteSurface::accept(std::unique_ptr<QWebSocket> owned) {
     phones_[*id] = {socket, from};
     QObject::connect(socket, &QWebSocket::textMessageReceived, &server_,
                      [this, id = *id](const QString& text) { received(id, text); });
-    QObject::connect(socket, &QWebSocket::binaryMessageReceived, &server_,
-                     [this, id = *id](const QByteArray&) { received(id, QStringLiteral("binary")); });
-    QObject::connect(socket, &QWebSocket::disconnected, &server_,
-                     [this, id = *id] { closed(id); });
+    QObject::connect(
+        socket, &QWebSocket::binaryMessageReceived, &server_,
+        [this, id = *id](const QByteArray&) { received(id, QStringLiteral("binary")); });
+    QObject::connect(socket, &QWebSocket::disconnected, &server_, [this, id = *id] { closed(id); });
     socket->sendTextMessage(QString::fromStdString(feed_.fullState()));
     sendAll(QStringLiteral("{\"phones\":%1}").arg(clients_.size()));
     if (options_.verbose)
