@@ -3,6 +3,7 @@
 #include "RemoteMessages.h"
 #include "RemoteRoutes.h"
 
+#include <QAbstractHttpServer>
 #include <QFile>
 #include <QHostAddress>
 #include <QHttpServerRequest>
@@ -76,9 +77,35 @@ std::string waitSentence(Micros wait) {
 
 } // namespace
 
+// Qt's server with our one way of answering: every request that is not a WebSocket's
+// handshake is answered by the remote, so none is left to a router. A handshake is taken as
+// handled, which is what hands it on to the WebSocket (Qt 6.4); the remote checks that once
+// it is open.
+class RemoteHttpServer final : public QAbstractHttpServer {
+public:
+    using Answer = std::function<void(const QHttpServerRequest&, QHttpServerResponder&&)>;
+    explicit RemoteHttpServer(Answer answer) : answer_(std::move(answer)) {}
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        for (const auto& [name, value] : request.headers())
+            if (name.compare("upgrade", Qt::CaseInsensitive) == 0 &&
+                value.compare("websocket", Qt::CaseInsensitive) == 0)
+                return true;
+        answer_(request, makeResponder(request, socket));
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+    }
+
+private:
+    Answer answer_;
+};
+
 RemoteSurface::Opened RemoteSurface::open(DeskSurfaceLink& link, Options options) {
     std::unique_ptr<RemoteSurface> surface(new RemoteSurface(link, std::move(options)));
-    auto* tcp = new QTcpServer(&surface->server_);
+    auto* tcp = new QTcpServer(surface->server_.get());
     const RemoteEndpoint& at = surface->options_.listen;
     if (!tcp->listen(QHostAddress(at.address), at.port)) {
         std::string why;
@@ -99,19 +126,20 @@ RemoteSurface::Opened RemoteSurface::open(DeskSurfaceLink& link, Options options
                              std::to_string(at.port) + ": " + why};
     }
     surface->port_ = tcp->serverPort();
-    surface->server_.bind(tcp);
+    surface->server_->bind(tcp);
     surface->url_ = "http://" + reachableAddress(at) + ":" + std::to_string(surface->port_) +
                     "/?code=" + surface->options_.code.text();
     return {std::move(surface), {}};
 }
 
 RemoteSurface::RemoteSurface(DeskSurfaceLink& link, Options options)
-    : link_(link), options_(std::move(options)), feed_(link.panel()) {
-    server_.setMissingHandler(
-        [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-            answer(request, std::move(responder));
-        });
-    QObject::connect(&server_, &QAbstractHttpServer::newWebSocketConnection, &server_,
+    : link_(link), options_(std::move(options)),
+      server_(std::make_unique<RemoteHttpServer>(
+          [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+              answer(request, std::move(responder));
+          })),
+      feed_(link.panel()) {
+    QObject::connect(server_.get(), &QAbstractHttpServer::newWebSocketConnection, server_.get(),
                      [this] { takeSockets(); });
     panelSubscription_ =
         link_.panel().subscribe([this](const std::string& component) { panelChanged(component); });
@@ -121,7 +149,7 @@ RemoteSurface::~RemoteSurface() {
     panelSubscription_.reset();
     // A phone holding FLASH when the desk ends lets go of it too.
     for (const auto& [id, phone] : phones_) {
-        QObject::disconnect(phone.socket, nullptr, &server_, nullptr);
+        QObject::disconnect(phone.socket, nullptr, server_.get(), nullptr);
         for (const DeskCommand& command : clients_.leave(id))
             link_.send(command);
     }
@@ -184,14 +212,14 @@ void RemoteSurface::answer(const QHttpServerRequest& request, QHttpServerRespond
 // ---- phones -------------------------------------------------------------------------------
 
 void RemoteSurface::takeSockets() {
-    while (server_.hasPendingWebSocketConnections())
-        if (auto socket = server_.nextPendingWebSocketConnection())
+    while (server_->hasPendingWebSocketConnections())
+        if (auto socket = server_->nextPendingWebSocketConnection())
             accept(std::move(socket));
 }
 
 void RemoteSurface::accept(std::unique_ptr<QWebSocket> owned) {
     QWebSocket* socket = owned.release();
-    socket->setParent(&server_);
+    socket->setParent(server_.get());
     QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
     socket->setMaxAllowedIncomingFrameSize(RemoteMessage::kMaxBytes);
     socket->setMaxAllowedIncomingMessageSize(RemoteMessage::kMaxBytes);
@@ -221,12 +249,12 @@ void RemoteSurface::accept(std::unique_ptr<QWebSocket> owned) {
         return shut("the remote has " + std::to_string(RemoteClients::kMaxClients) +
                     " phones already");
     phones_[*id] = {socket, from};
-    QObject::connect(socket, &QWebSocket::textMessageReceived, &server_,
+    QObject::connect(socket, &QWebSocket::textMessageReceived, server_.get(),
                      [this, id = *id](const QString& text) { received(id, text); });
     QObject::connect(
-        socket, &QWebSocket::binaryMessageReceived, &server_,
+        socket, &QWebSocket::binaryMessageReceived, server_.get(),
         [this, id = *id](const QByteArray&) { received(id, QStringLiteral("binary")); });
-    QObject::connect(socket, &QWebSocket::disconnected, &server_, [this, id = *id] { closed(id); });
+    QObject::connect(socket, &QWebSocket::disconnected, server_.get(), [this, id = *id] { closed(id); });
     socket->sendTextMessage(QString::fromStdString(feed_.fullState()));
     sendAll(QStringLiteral("{\"phones\":%1}").arg(clients_.size()));
     if (options_.verbose)
@@ -249,7 +277,10 @@ void RemoteSurface::received(RemoteClients::Id id, const QString& text) {
         refuse(phone->second.address, "it kept sending what is refused, and was shut out");
         QWebSocket* socket = phone->second.socket;
         closed(id);
-        socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
+        // Cut off at once: what it sent after is not read, a close frame could wait behind it.
+        QObject::disconnect(socket, &QWebSocket::textMessageReceived, nullptr, nullptr);
+        QObject::disconnect(socket, &QWebSocket::binaryMessageReceived, nullptr, nullptr);
+        socket->abort();
     }
 }
 
@@ -261,7 +292,7 @@ void RemoteSurface::closed(RemoteClients::Id id) {
     if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
         refuse(phone->second.address, "it sent a message longer than " +
                                           std::to_string(RemoteMessage::kMaxBytes) + " bytes");
-    QObject::disconnect(socket, nullptr, &server_, nullptr);
+    QObject::disconnect(socket, nullptr, server_.get(), nullptr);
     phones_.erase(phone);
     for (const DeskCommand& command : clients_.leave(id))
         link_.send(command);
@@ -283,7 +314,7 @@ void RemoteSurface::panelChanged(const std::string& component) {
     // A step changes several lamps at once: the pages hear them in one message, after the
     // step.
     if (!std::exchange(flushPending_, true))
-        QTimer::singleShot(0, &server_, [this] { flush(); });
+        QTimer::singleShot(0, server_.get(), [this] { flush(); });
 }
 
 void RemoteSurface::flush() {

@@ -9,8 +9,8 @@
 #include "ReportSink.h"
 #include "SignInGuard.h"
 
-#include <QHttpServer>
-#include <QObject>
+
+#include <QString>
 
 #include <functional>
 #include <map>
@@ -22,6 +22,8 @@ class QHttpServerResponder;
 class QWebSocket;
 
 namespace zrv {
+
+class RemoteHttpServer;
 
 // The web remote: the panel as a page for phones and tablets (compiled in, Qt's resources),
 // kept live over a WebSocket, behind the access code. Commands go through the surface link,
@@ -68,7 +70,8 @@ private:
 
     DeskSurfaceLink& link_;
     Options options_;
-    QHttpServer server_; // also the context of every connection and timer below
+    // Also the context of every connection and timer below.
+    std::unique_ptr<RemoteHttpServer> server_;
     RemoteClients clients_;
     SignInGuard guard_;
     RefusalTeller teller_;
