@@ -11,9 +11,9 @@ out=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 # shellcheck source=SCRIPTDIR/../../../support/private_session.sh
-source "$here/../../../support/private_session.sh"
+source "$(dirname "$0")/../../../support/private_session.sh"
 # shellcheck source=SCRIPTDIR/../../../support/shell_assert.sh
-source "$here/../../../support/shell_assert.sh"
+source "$(dirname "$0")/../../../support/shell_assert.sh"
 
 if [ ! -x /usr/bin/chromium ] && [ "$(id -u)" -eq 0 ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends chromium \
@@ -53,8 +53,9 @@ DESK_URL=$url TRACE=$trace WID=$(desk_window) OUT=$out PLAYWRIGHT=$playwright \
 
 kill -0 "$desk" 2>/dev/null || fail "the desk did not survive the refusals"
 refusals=$(grep -c "The remote refused" "$work/desk.err" || true)
-[ "$refusals" -ge 1 ] && [ "$refusals" -le 3 ] ||
+if [ "$refusals" -lt 1 ] || [ "$refusals" -gt 3 ]; then
     fail "the desk told $refusals refusals, not one sentence for the client"
+fi
 
 # Qt's WebSocket notes a socket cut off with frames still unread, once per socket.
 others=$(grep -v -e "the remote is at " -e "The remote refused" \
