@@ -48,8 +48,8 @@ row() { # "n min median p95 p99 max mean" line, title
     echo "Linux $(uname -r); load average at the end: $(cut -d' ' -f1-3 /proc/loadavg). Release build."
     echo
     echo "Method: \`zrvdesk --remote 127.0.0.1:PORT --output trace:FILE\` on a virtual display; headless"
-    echo "Chromium (Debian's, driven by playwright-core) opens the remote's page $count times taps"
-    echo "BLACK OUT with a touch (CDP touch events), noting CLOCK_MONOTONIC before the tap. The desk is"
+    echo "Chromium (Debian's, driven by playwright-core) opens the remote's page and taps"
+    echo "BLACK OUT $count times with a touch (CDP touch events), noting CLOCK_MONOTONIC before the tap. The desk is"
     echo "on the beat (its step timer stopped), so the blackout's write of 0 is the only write; the trace"
     echo "stamps it. Latency = port write - tap: Chromium's touch handling and click, the page's"
     echo "WebSocket message, the desk's HTTP server on its GUI thread, the command, the write. With 20"

@@ -254,7 +254,8 @@ void RemoteSurface::accept(std::unique_ptr<QWebSocket> owned) {
     QObject::connect(
         socket, &QWebSocket::binaryMessageReceived, server_.get(),
         [this, id = *id](const QByteArray&) { received(id, QStringLiteral("binary")); });
-    QObject::connect(socket, &QWebSocket::disconnected, server_.get(), [this, id = *id] { closed(id); });
+    QObject::connect(socket, &QWebSocket::disconnected, server_.get(),
+                     [this, id = *id] { closed(id); });
     socket->sendTextMessage(QString::fromStdString(feed_.fullState()));
     sendAll(QStringLiteral("{\"phones\":%1}").arg(clients_.size()));
     if (options_.verbose)

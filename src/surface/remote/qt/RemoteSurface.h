@@ -9,7 +9,6 @@
 #include "ReportSink.h"
 #include "SignInGuard.h"
 
-
 #include <QString>
 
 #include <functional>
