@@ -25,6 +25,8 @@ packages=(
     liblo-dev
     # MIDI controllers: RtMidi serves the ALSA sequencer and JACK
     librtmidi-dev
+    # the web remote: Qt's HTTP server and WebSockets, and the QR code of its address
+    qt6-websockets-dev qt6-httpserver-dev libqrencode-dev
     libola-dev ola
     fonts-liberation fonts-dejavu-core
 )
@@ -41,6 +43,8 @@ test_packages=(
     jackd2 jack-midi-clock ableton-link-utils iproute2
     # oscsend, oscsendfile and oscdump: the OSC surface's real peers
     liblo-tools
+    # the web remote's page in a real browser (playwright-core comes from npm into the build)
+    chromium nodejs
     shellcheck clang-format
     # the fuzz targets (scripts/fuzz.sh): clang and the libFuzzer it links
     clang libclang-rt-dev

@@ -11,7 +11,8 @@ ProgramDescription DeskCommandLine::description() {
     d.summary = "the ZRV-1200 party lighting desk";
     d.synopsis = {"[--verbose] [--output parport[:DEVICE] | none | trace:PATH | "
                   "ola[:UNIVERSE[:CHANNEL]]]... [--patch FILE] [--osc [ADDR:]PORT] "
-                  "[--midi [PORT]] [--midi-map FILE|NAME] [--midi-learn] [--start COMMAND]..."};
+                  "[--midi [PORT]] [--midi-map FILE|NAME] [--midi-learn] [--remote [ADDR:]PORT] "
+                  "[--start COMMAND]..."};
     d.description =
         "The lighting desk: one window drawn as the front panel of a desk drives eight on/off\n"
         "light channels through the parallel port: 40 chase programs (and a dark program 00),\n"
@@ -62,6 +63,13 @@ ProgramDescription DeskCommandLine::description() {
          "",
          "with --midi: click a control on the window, touch the\n"
          "controller's, and the line goes into your map file"},
+        {{"remote"},
+         "[ADDR:]PORT",
+         "serve the panel as a page for phones and tablets, behind an access\n"
+         "code (see Open the remote on your phone below):\n"
+         "PORT             on 127.0.0.1, this machine only, e.g. 8080\n"
+         "ADDR:PORT        on the address ADDR of this machine; 0.0.0.0:8080 for\n"
+         "                 the phones on the network"},
         {{"start"},
          "COMMAND",
          "once the panel is up, do COMMAND as if it came from a surface;\n"
@@ -71,8 +79,8 @@ ProgramDescription DeskCommandLine::description() {
          "zrvctl names it) set one thing; without it the desk starts dark"},
         {{"verbose"},
          "",
-         "also tell how the step timer is scheduled, what OSC clients do and\nwhich MIDI "
-         "controllers are taken"},
+         "also tell how the step timer is scheduled, what OSC clients do,\nwhich MIDI controllers "
+         "are taken and which phones come and go"},
     };
     d.exitStatuses = {"0  the window was closed",
                       "1  no display, a trace that cannot be written or a bad ZRV_OLA_RPC_PORT",
@@ -126,6 +134,14 @@ DeskCommandLine::Result DeskCommandLine::parse(const std::vector<std::string>& a
             return result;
         }
         result.options.osc = osc.endpoint;
+    }
+    if (cli.parser().isSet("remote")) {
+        auto remote = RemoteEndpoint::parse(cli.parser().value("remote").toStdString());
+        if (!remote.endpoint) {
+            result.asked.error = remote.error;
+            return result;
+        }
+        result.options.remote = remote.endpoint;
     }
     result.options.midiLearn = cli.parser().isSet("midi-learn");
     result.options.midiMap = cli.parser().value("midi-map").toStdString();

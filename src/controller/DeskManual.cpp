@@ -75,6 +75,22 @@ std::vector<std::pair<std::string, std::string>> deskManualSections() {
          "plays the lights and can read their state. Use it on a network of your own. The\n"
          "addresses and a ready layout for Open Stage Control are in\n"
          "/usr/share/doc/zrv1200/docs/osc.md and /usr/share/doc/zrv1200/examples.\n"},
+        {"Open the remote on your phone",
+         "zrvdesk --remote 0.0.0.0:8080 serves the panel as a page for phones and tablets on the\n"
+         "network (--remote 8080: this PC only). At the start the desk prints the address with\n"
+         "its access code; right-click the window and choose Remote for the same address as a\n"
+         "QR code: point the phone's camera at it. Nothing to install on the phone.\n"
+         "* The page has the panel's keys, lamps and displays, the tempo of the beats and the\n"
+         "  number of phones; FLASH is held while a finger is on it. Every phone sees the\n"
+         "  others' presses; a phone that leaves while holding FLASH lets go of it.\n"
+         "* The code is made at the first start and kept in $XDG_CONFIG_HOME/zrv1200/remote-code\n"
+         "  (~/.config/zrv1200/remote-code, only you may read it); delete that file for a new\n"
+         "  code. Without the code only the sign-in page answers; after three wrong codes a\n"
+         "  phone waits 1 s, then 2, 4 ... up to a minute.\n"
+         "* Pages only from the remote's own address may open its WebSocket; each phone may send\n"
+         "  40 messages a second, 512 bytes each. A refused phone is one sentence on standard\n"
+         "  error, then counted for a minute. The remote speaks plain HTTP: use it on a network\n"
+         "  of your own.\n"},
         {"MIDI controllers",
          "zrvdesk --midi plays the desk from a MIDI controller on the ALSA sequencer or on JACK\n"
          "(PipeWire's too): its pads and faders press the desk's buttons, and its LEDs show the\n"

@@ -11,6 +11,8 @@
 #include "MidiMapChoice.h"
 #include "MidiSurface.h"
 #include "RegisterWindowMessage.h"
+#include "RemoteInvite.h"
+#include "RemoteSurface.h"
 #include "ReportSink.h"
 #include "RtMidiBackend.h"
 
@@ -82,9 +84,32 @@ int main(int argc, char** argv) {
         else
             report(osc.error);
     }
+    std::string remoteUrl;
+    if (parsed.options.remote) {
+        // A code that cannot be kept, or a port it cannot have, is told; the desk plays on.
+        const auto code = zrv::AccessCode::loadOrCreate(
+            zrv::AccessCode::fileIn(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+        if (!code.code) {
+            report(code.error);
+        } else {
+            auto remote = zrv::RemoteSurface::open(
+                desk.surfaceLink(), {*parsed.options.remote, *code.code, report,
+                                     parsed.options.verbose ? report : zrv::ReportSink{}});
+            if (remote.surface) {
+                remoteUrl = remote.surface->url();
+                report("the remote is at " + remoteUrl +
+                       " (its QR code: right-click the window, Remote).");
+                desk.addSurface(std::move(remote.surface));
+            } else {
+                report(remote.error);
+            }
+        }
+    }
     zrv::TForm1 form(desk.control());
     if (anotherDesk)
         form.move(form.x() + form.frameGeometry().width(), form.y());
+    if (!remoteUrl.empty())
+        zrv::addRemoteInvite(form, remoteUrl);
     if (parsed.options.midi) {
         std::vector<std::unique_ptr<zrv::MidiBackend>> systems;
         const zrv::ReportSink news = parsed.options.verbose ? report : zrv::ReportSink{};
