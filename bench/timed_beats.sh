@@ -3,7 +3,7 @@
 # bench/run.sh):
 #   bench/timed_beats.sh
 # zrvdesk on a virtual display, tracing its port; timed_beat_probe sends it 1000 timed beats,
-# each 8 ms ahead of its due time (as zrvsync and zrvfollow do), and 1000 "beat" commands as
+# each 12 ms ahead of its due time (as zrvsync and zrvfollow do), and 1000 "beat" commands as
 # zrvctl sends them; idle, with one other core and with every other core loaded. For a timed
 # beat the figure is port write - due time (0 is on the beat); for a command, port write -
 # send. The desk asks RealtimeKit for real-time scheduling, as on a desktop (scripts/with-rtkit.sh
@@ -43,7 +43,7 @@ for load in idle one all; do
     all) hog_on --cpu "$others" ;;
     esac
     log "timed beats and commands to port write, load: $load"
-    results+=("$(run timed 50 8)" "$(run command 50)")
+    results+=("$(run timed 50 12)" "$(run command 50)")
     [ "$load" = idle ] || hog_off
 done
 stop_desk
@@ -60,7 +60,7 @@ row() { # "n min median p95 p99 max mean" line, title
     echo "Linux $(uname -r); load average at the end: $(cut -d' ' -f1-3 /proc/loadavg). Release build."
     echo
     echo "Method: \`zrvdesk --output trace:FILE\` on a virtual display, put on the beat by a"
-    echo "\`follow\` command. \`timed_beat_probe timed\` sends $count beats 50 ms apart, each 8 ms"
+    echo "\`follow\` command. \`timed_beat_probe timed\` sends $count beats 50 ms apart, each 12 ms"
     echo "before its due time, as zrvsync and zrvfollow's grid do; the figure is the port write"
     echo "minus the due time (negative: early). \`timed_beat_probe command\` sends $count \`beat\`"
     echo "commands as zrvctl does; the figure is the port write minus the send. Loads: none; one"

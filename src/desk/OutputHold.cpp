@@ -19,6 +19,11 @@ void OutputHold::holdUntil(MonoTime due) {
     until_ = due;
 }
 
+void OutputHold::endHold() {
+    const std::lock_guard lock(mutex_);
+    until_.reset();
+}
+
 void OutputHold::PortOut(std::uint16_t port, std::uint8_t value) {
     const std::lock_guard lock(mutex_);
     const MonoTime now = scheduler_.now();

@@ -28,6 +28,8 @@ public:
 
     // Writes from now on wait for due; a moment already passed holds nothing back.
     void holdUntil(MonoTime due);
+    // Writes from now on no longer wait, but for those behind a write still held.
+    void endHold();
 
 private:
     struct Held {

@@ -67,6 +67,9 @@ void TimedBeats::wake() {
     ++(due > scheduler_.now() ? counts_.onTime : counts_.late);
     hold_.holdUntil(due);
     beat_();
+    // Only the beat's own step waits for its moment; what comes after it queues behind that
+    // step, and without one goes straight to the lights.
+    hold_.endHold();
     arm();
 }
 

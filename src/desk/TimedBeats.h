@@ -19,7 +19,7 @@ namespace zrv {
 class TimedBeats {
 public:
     // How long before its moment a beat is handled: room for the desk thread to be late.
-    static constexpr Micros kLead{4000};
+    static constexpr Micros kLead{7000};
     static constexpr Micros kMaxAhead{1000000};
     // Two due times closer than this are one beat sent twice.
     static constexpr Micros kSameBeat{1000};

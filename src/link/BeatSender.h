@@ -25,6 +25,6 @@ public:
 
 // How long before its moment a source sends a beat it knows the time of: more than the desk
 // needs to work out the step, well under a beat at any tempo.
-inline constexpr Micros kTimedBeatLead{8000};
+inline constexpr Micros kTimedBeatLead{12000};
 
 } // namespace zrv

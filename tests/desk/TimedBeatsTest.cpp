@@ -82,6 +82,21 @@ TEST_F(TimedBeatsTest, PastFarAndRepeatedBeatsAreCountedAndNeverQueued) {
     EXPECT_EQ(n.onTime, 1u);
 }
 
+// A beat that writes nothing (audio mode 0 only blinks its lamp) holds nothing back: the
+// step timer's steps around it keep their own times.
+TEST_F(TimedBeatsTest, ABeatWithoutAStepHoldsNoOtherWrite) {
+    control.run(DeskCommand::audioMode(0));
+    control.run(DeskCommand::speed(9)); // a step every 60 ms from now
+    port.writes.clear();
+    const std::int64_t start = clock.elapsed().count();
+    sendAt(start + 63'000, 10'000); // handled at 56 ms, before the step at 60 ms
+    clock.advance(Micros(200'000));
+    ASSERT_EQ(port.writes.size(), 3u);
+    for (std::size_t i = 0; i < port.writes.size(); ++i)
+        EXPECT_EQ(port.writes[i].atUs - start, 60'000 * static_cast<std::int64_t>(i + 1));
+    EXPECT_EQ(beats.counts().onTime, 1u);
+}
+
 // Any program of the user may send any 64-bit moment.
 TEST_F(TimedBeatsTest, MomentsAtTheEndsOfTheRangeAreBeatsNow) {
     clock.advance(Micros(1'000'000));
