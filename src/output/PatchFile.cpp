@@ -1,7 +1,7 @@
 #include "PatchFile.h"
 
 #include "Decimal.h"
-#include "UniqueFd.h"
+#include "UserTextFile.h"
 #include "Words.h"
 
 #include <algorithm>
@@ -62,23 +62,6 @@ constexpr const char* kRoles = "dimmer, red, green, blue, white, strobe, mode, s
 
 // Appended piece by piece: GCC 12 warns of a false overlap (-Wrestrict) in "\"" + string
 // when it inlines it at -O2.
-// What a path that is not a plain file names.
-std::string kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "a directory";
-    }
-    if (S_ISFIFO(mode)) {
-        return "a pipe";
-    }
-    if (S_ISSOCK(mode)) {
-        return "a socket";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "a device";
-    }
-    return "a special file";
-}
-
 std::optional<SlotRole> roleOf(std::string_view word) {
     static const std::map<std::string_view, SlotRole> kNamed = {
         {"dimmer", {Role::Dimmer}}, {"red", {Role::Red}},       {"green", {Role::Green}},
@@ -451,40 +434,20 @@ PatchFile::Result PatchFile::read(const std::string& path) {
         return Result{std::nullopt, "Cannot read the patch " + path + " (" + std::strerror(error) +
                                         "); name a readable patch file with --patch."};
     };
-    // Without O_NONBLOCK a pipe nobody writes to holds the open for ever.
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd) {
-        return cannot(errno);
+    const UserTextFile file = UserTextFile::read(path, kLargestFile);
+    if (file.error != 0) {
+        return cannot(file.error);
     }
-    struct stat status {};
-    if (::fstat(fd.get(), &status) != 0) {
-        return cannot(errno);
-    }
-    if (!S_ISREG(status.st_mode)) {
-        return {std::nullopt, "Bad patch " + path + ": it is " + kindOf(status.st_mode) +
+    if (!file.notPlain.empty()) {
+        return {std::nullopt, "Bad patch " + path + ": it is " + file.notPlain +
                                   ", not a plain file; name the patch file itself with --patch."};
     }
-    std::string text;
-    std::array<char, 8192> chunk;
-    while (true) {
-        const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return cannot(errno);
-        }
-        if (got == 0) {
-            break;
-        }
-        text.append(chunk.data(), static_cast<std::size_t>(got));
-        if (text.size() > kLargestFile) {
-            return {std::nullopt, "Bad patch " + path +
-                                      ": it is over a megabyte, far more than any patch; name the "
-                                      "patch file itself with --patch."};
-        }
+    if (file.tooLarge) {
+        return {std::nullopt, "Bad patch " + path +
+                                  ": it is over a megabyte, far more than any patch; name the "
+                                  "patch file itself with --patch."};
     }
-    return parse(text, path);
+    return parse(file.text, path);
 }
 
 } // namespace zrv

@@ -1,5 +1,7 @@
 #include "SettingsFile.h"
 
+#include "UserTextFile.h"
+
 #include "UniqueFd.h"
 
 #include <algorithm>
@@ -35,18 +37,6 @@ std::string_view trimmed(std::string_view text) {
         return {};
     const auto last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
-}
-
-std::string kindOf(mode_t mode) {
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a pipe";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "not a plain file";
 }
 
 std::string programList() {
@@ -156,32 +146,17 @@ SettingsFile::Result SettingsFile::read(const std::string& path, const std::stri
         }
         return cannot(errno);
     }
-    // Without O_NONBLOCK a pipe nobody writes to holds the open for ever.
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd)
-        return cannot(errno);
-    if (::fstat(fd.get(), &status) != 0)
-        return cannot(errno);
-    if (!S_ISREG(status.st_mode))
-        return {std::nullopt, "Bad settings " + path + ": it is " + kindOf(status.st_mode) +
+    const UserTextFile file = UserTextFile::read(path, kLargestFile);
+    if (file.error != 0)
+        return cannot(file.error);
+    if (!file.notPlain.empty())
+        return {std::nullopt, "Bad settings " + path + ": it is " + file.notPlain +
                                   ", not a plain file; make it a text file or remove it."};
-    std::string text;
-    std::array<char, 8192> chunk{};
-    while (true) {
-        const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return cannot(errno);
-        if (got == 0)
-            break;
-        text.append(chunk.data(), static_cast<std::size_t>(got));
-        if (text.size() > kLargestFile)
-            return {std::nullopt, "Bad settings " + path +
-                                      ": it is over 64 kilobytes, far more than any settings; "
-                                      "make it a text file of settings or remove it."};
-    }
-    return parse(text, path, home);
+    if (file.tooLarge)
+        return {std::nullopt, "Bad settings " + path +
+                                  ": it is over 64 kilobytes, far more than any settings; "
+                                  "make it a text file of settings or remove it."};
+    return parse(file.text, path, home);
 }
 
 } // namespace zrv

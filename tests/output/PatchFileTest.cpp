@@ -108,8 +108,8 @@ TEST(PatchFile, AFileThatCannotBeReadIsOneSentence) {
     struct NotAFile {
         std::string path, is;
     };
-    for (const NotAFile& c : {NotAFile{dir.path().string(), "a directory"},
-                              NotAFile{fifo, "a pipe"}, NotAFile{"/dev/null", "a device"}}) {
+    for (const NotAFile& c : {NotAFile{dir.path().string(), "a folder"}, NotAFile{fifo, "a pipe"},
+                              NotAFile{"/dev/null", "a device"}}) {
         auto reading = std::async(std::launch::async, [&] { return PatchFile::read(c.path); });
         if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             ADD_FAILURE() << "reading " << c.path << " hangs";

@@ -1,5 +1,6 @@
 #include "MidiMap.h"
 
+#include "UserTextFile.h"
 #include "Words.h"
 
 #include "UniqueFd.h"
@@ -349,26 +350,17 @@ MidiMapFile::Result MidiMapFile::read(const std::string& path) {
                                         "); name a readable map file or a built-in map with "
                                         "--midi-map."};
     };
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd)
-        return cannot(errno);
-    std::string text;
-    std::array<char, 8192> chunk;
-    while (true) {
-        const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return cannot(errno);
-        if (got == 0)
-            break;
-        text.append(chunk.data(), static_cast<std::size_t>(got));
-        if (text.size() > kLargestFile)
-            return {std::nullopt, "Bad MIDI map " + path +
-                                      ": it is over a megabyte, far more than any map; name the "
-                                      "map file itself with --midi-map."};
-    }
-    return parse(text, path);
+    const UserTextFile file = UserTextFile::read(path, kLargestFile);
+    if (file.error != 0)
+        return cannot(file.error);
+    if (!file.notPlain.empty())
+        return {std::nullopt, "Bad MIDI map " + path + ": it is " + file.notPlain +
+                                  ", not a plain file; name the map file itself with --midi-map."};
+    if (file.tooLarge)
+        return {std::nullopt, "Bad MIDI map " + path +
+                                  ": it is over a megabyte, far more than any map; name the "
+                                  "map file itself with --midi-map."};
+    return parse(file.text, path);
 }
 
 std::string MidiMapFile::lineOf(const MidiBinding& b) {

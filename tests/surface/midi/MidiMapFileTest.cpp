@@ -1,8 +1,11 @@
 #include "MidiMap.h"
 
 #include "Panel.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace zrv {
 namespace {
@@ -130,6 +133,24 @@ TEST(MidiMapFileTest, AFileThatCannotBeReadIsOneSentence) {
     EXPECT_EQ(result.error, "Cannot read the MIDI map /nonexistent/midi.map (No such file or "
                             "directory); name a readable map file or a built-in map with "
                             "--midi-map.");
+}
+
+// A pipe nobody writes to must not hold the desk's start for ever.
+TEST(MidiMapFileTest, APipeOrADirectoryIsRefusedAtOnce) {
+    const test::TempDir dir;
+    const std::string fifo = dir.file("map.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* kind;
+    } cases[] = {{fifo, "a pipe"}, {dir.path().string(), "a folder"}, {"/dev/null", "a device"}};
+    for (const auto& c : cases) {
+        const auto result = MidiMapFile::read(c.path);
+        EXPECT_FALSE(result.map) << c.path;
+        EXPECT_NE(result.error.find(std::string("it is ") + c.kind + ", not a plain file"),
+                  std::string::npos)
+            << result.error;
+    }
 }
 
 // Learn mode writes lines this way; each must read back as the binding it was written from.
