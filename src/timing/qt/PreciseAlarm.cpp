@@ -61,8 +61,17 @@ void PreciseAlarm::wait() {
             return;
         const MonoTime due = *due_;
         const std::uint64_t generation = generation_;
-        if (changed_.wait_until(lock, due, [&] { return quit_ || generation_ != generation; }))
+        const auto changed = [&] { return quit_ || generation_ != generation; };
+        if (changed_.wait_until(lock, due - kSpin, changed))
             continue; // quit, re-armed or cancelled while waiting
+        // The kernel wakes a sleeper tens of microseconds late: the last stretch is kept by
+        // looking at the clock.
+        lock.unlock();
+        while (monotonicNow() < due) {
+        }
+        lock.lock();
+        if (changed())
+            continue;
         due_.reset();
         // Unlocked, so that onWake may arm this alarm again.
         lock.unlock();

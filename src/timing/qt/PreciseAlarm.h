@@ -26,6 +26,9 @@ public:
     const SchedulingGrant& scheduling() const { return scheduling_; }
 
 private:
+    // How long before the moment the thread stops sleeping and watches the clock instead.
+    static constexpr Micros kSpin{200};
+
     void wait();
 
     const std::function<void()> onWake_;
