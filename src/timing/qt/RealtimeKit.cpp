@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kWantedPriority = 20;
 constexpr int kBusTimeoutMs = 1000;
+// As high as RealtimeKit gives (it allows down to -15 by default), short of the sound servers.
+constexpr int kWantedNice = -10;
 const char* const kService = "org.freedesktop.RealtimeKit1";
 const char* const kPath = "/org/freedesktop/RealtimeKit1";
 
@@ -35,61 +37,78 @@ bool systemBusMayBeThere() {
            ::stat("/var/run/dbus/system_bus_socket", &info) == 0;
 }
 
-} // namespace
-
-SchedulingGrant requestRealtime(pid_t tid) {
+// One request on a private connection: the shared one would outlive this call and the thread
+// asking. ask gets the bus and answers the grant; without a bus, the fallback.
+template <typename Ask> SchedulingGrant withRealtimeKit(pid_t tid, Ask ask) {
     if (!systemBusMayBeThere())
         return fallback(QStringLiteral("no system bus"));
-    // A private connection: the shared one would outlive this call and the thread asking.
     const QString name = QStringLiteral("zrv-rtkit-%1").arg(tid);
     SchedulingGrant grant;
     {
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, name);
-        if (!bus.isConnected()) {
-            grant = fallback(QStringLiteral("no system bus"));
-        } else {
-            QDBusInterface properties(QString::fromLatin1(kService), QString::fromLatin1(kPath),
-                                      QStringLiteral("org.freedesktop.DBus.Properties"), bus);
-            properties.setTimeout(kBusTimeoutMs);
-            const auto get = [&](const char* property) {
-                const QDBusReply<QDBusVariant> reply =
-                    properties.call(QStringLiteral("Get"), QString::fromLatin1(kService),
-                                    QString::fromLatin1(property));
-                return reply.isValid() ? reply.value().variant() : QVariant();
-            };
-            const QVariant maxPriority = get("MaxRealtimePriority");
-            const QVariant maxRtTimeUs = get("RTTimeUSecMax");
-            if (!maxPriority.isValid() || !maxRtTimeUs.isValid()) {
-                grant = fallback(QStringLiteral("RealtimeKit does not answer"));
-            } else {
-                // RealtimeKit grants only to processes that cap their real-time CPU time, so
-                // a runaway real-time thread is stopped by the kernel.
-                const rlim_t limit = static_cast<rlim_t>(maxRtTimeUs.toLongLong());
-                rlimit current{};
-                ::getrlimit(RLIMIT_RTTIME, &current);
-                if (current.rlim_max == RLIM_INFINITY || current.rlim_max > limit) {
-                    const rlimit capped{limit, limit};
-                    ::setrlimit(RLIMIT_RTTIME, &capped);
-                }
-                QDBusInterface rtkit(QString::fromLatin1(kService), QString::fromLatin1(kPath),
-                                     QStringLiteral("org.freedesktop.RealtimeKit1"), bus);
-                rtkit.setTimeout(kBusTimeoutMs);
-                const int priority = std::min(kWantedPriority, maxPriority.toInt());
-                const QDBusReply<void> reply =
-                    rtkit.call(QStringLiteral("MakeThreadRealtimeWithPID"),
-                               QVariant::fromValue<quint64>(static_cast<quint64>(::getpid())),
-                               QVariant::fromValue<quint64>(static_cast<quint64>(tid)),
-                               QVariant::fromValue<quint32>(static_cast<quint32>(priority)));
-                if (reply.isValid())
-                    grant = {true, "the step timer runs with real-time priority " +
-                                       std::to_string(priority) + " from RealtimeKit"};
-                else
-                    grant = fallback("RealtimeKit refused: " + reply.error().message());
-            }
-        }
+        grant = bus.isConnected() ? ask(bus) : fallback(QStringLiteral("no system bus"));
     }
     QDBusConnection::disconnectFromBus(name);
     return grant;
+}
+
+QVariant property(QDBusConnection& bus, const char* name) {
+    QDBusInterface properties(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                              QStringLiteral("org.freedesktop.DBus.Properties"), bus);
+    properties.setTimeout(kBusTimeoutMs);
+    const QDBusReply<QDBusVariant> reply = properties.call(
+        QStringLiteral("Get"), QString::fromLatin1(kService), QString::fromLatin1(name));
+    return reply.isValid() ? reply.value().variant() : QVariant();
+}
+
+QDBusMessage callRtkit(QDBusConnection& bus, const char* method, const QVariant& third, pid_t tid) {
+    QDBusInterface rtkit(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                         QStringLiteral("org.freedesktop.RealtimeKit1"), bus);
+    rtkit.setTimeout(kBusTimeoutMs);
+    return rtkit.call(QString::fromLatin1(method),
+                      QVariant::fromValue<quint64>(static_cast<quint64>(::getpid())),
+                      QVariant::fromValue<quint64>(static_cast<quint64>(tid)), third);
+}
+
+} // namespace
+
+SchedulingGrant requestRealtime(pid_t tid) {
+    return withRealtimeKit(tid, [tid](QDBusConnection& bus) {
+        const QVariant maxPriority = property(bus, "MaxRealtimePriority");
+        const QVariant maxRtTimeUs = property(bus, "RTTimeUSecMax");
+        if (!maxPriority.isValid() || !maxRtTimeUs.isValid())
+            return fallback(QStringLiteral("RealtimeKit does not answer"));
+        // RealtimeKit grants only to processes that cap their real-time CPU time, so a
+        // runaway real-time thread is stopped by the kernel.
+        const rlim_t limit = static_cast<rlim_t>(maxRtTimeUs.toLongLong());
+        rlimit current{};
+        ::getrlimit(RLIMIT_RTTIME, &current);
+        if (current.rlim_max == RLIM_INFINITY || current.rlim_max > limit) {
+            const rlimit capped{limit, limit};
+            ::setrlimit(RLIMIT_RTTIME, &capped);
+        }
+        const int priority = std::min(kWantedPriority, maxPriority.toInt());
+        const QDBusReply<void> reply =
+            callRtkit(bus, "MakeThreadRealtimeWithPID",
+                      QVariant::fromValue<quint32>(static_cast<quint32>(priority)), tid);
+        if (!reply.isValid())
+            return fallback("RealtimeKit refused: " + reply.error().message());
+        return SchedulingGrant{true, "the step timer runs with real-time priority " +
+                                         std::to_string(priority) + " from RealtimeKit"};
+    });
+}
+
+bool requestHighPriority(pid_t tid) {
+    const auto grant = withRealtimeKit(tid, [tid](QDBusConnection& bus) {
+        const QVariant minNice = property(bus, "MinNiceLevel");
+        if (!minNice.isValid())
+            return fallback(QStringLiteral("RealtimeKit does not answer"));
+        const int nice = std::max(kWantedNice, minNice.toInt());
+        const QDBusReply<void> reply =
+            callRtkit(bus, "MakeThreadHighPriorityWithPID", QVariant::fromValue<qint32>(nice), tid);
+        return SchedulingGrant{reply.isValid(), {}};
+    });
+    return grant.realtime;
 }
 
 } // namespace zrv

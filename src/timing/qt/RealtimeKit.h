@@ -18,4 +18,9 @@ struct SchedulingGrant {
 // Blocks for at most a second or so on the bus.
 SchedulingGrant requestRealtime(pid_t tid);
 
+// Asks RealtimeKit to raise thread tid's nice level (to -10, or as far as it allows), for a
+// thread that must get the processor soon but not run in real time (the desk's own, which also
+// draws the window). True when granted; otherwise nothing changes.
+bool requestHighPriority(pid_t tid);
+
 } // namespace zrv

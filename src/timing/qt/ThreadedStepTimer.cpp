@@ -5,13 +5,16 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace zrv {
 
 ThreadedStepTimer::ThreadedStepTimer(Millis interval, std::function<void()> onTimer)
     : Timer(interval), onTimer_(std::move(onTimer)), alarm_([this] { deadlineReached(); }) {
-    // The tick runs on this thread: it must get the processor as soon as it is handed over.
+    // The tick runs on this thread: it must get the processor as soon as it is handed over,
+    // also on a busy machine.
     requestShortSlice();
+    requestHighPriority(::gettid());
 }
 
 ThreadedStepTimer::~ThreadedStepTimer() {
