@@ -33,6 +33,20 @@ void showStartProblem(const std::string& program, const std::string& sentence) {
     box.exec();
 }
 
+void showProblemAside(const std::string& program, const std::string& sentence) {
+    // Over the program's own window, so it is seen, and gone with it.
+    QWidget* window = QApplication::activeWindow();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (!window && top->isVisible() && !qobject_cast<QMessageBox*>(top))
+            window = top;
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(program),
+                                QString::fromStdString(sentence), QMessageBox::Close, window);
+    box->setObjectName(QStringLiteral("ProblemNotice"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 int answerShowingProblems(const ProgramCommandLine& cli, const ProgramCommandLine::Parsed& parsed,
                           const std::string& version) {
     const int status = cli.answer(parsed, version);

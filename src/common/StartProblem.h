@@ -16,6 +16,11 @@ bool startedWithoutTerminal(const std::function<const char*(const char*)>& geten
 // is closed. Makes the QApplication it needs when there is none yet. GUI thread only.
 void showStartProblem(const std::string& program, const std::string& sentence);
 
+// A problem the program plays on with, for a user who started it from the menu and has no
+// notification server: a small dialog beside the window that does not wait to be closed
+// (objectName "ProblemNotice"). GUI thread only, under a QApplication.
+void showProblemAside(const std::string& program, const std::string& sentence);
+
 // ProgramCommandLine::answer, and its error shown as above.
 int answerShowingProblems(const ProgramCommandLine& cli, const ProgramCommandLine::Parsed& parsed,
                           const std::string& version);

@@ -3,6 +3,7 @@
 #include "DeskCommandLine.h"
 #include "DisplayCheck.h"
 #include "OscSurface.h"
+#include "ProgramReports.h"
 #include "ProgramSettings.h"
 #include "StartProblem.h"
 #include "TForm1.h"
@@ -33,10 +34,14 @@ int main(int argc, char** argv) {
     // Registered before any window exists, as every program that speaks the beat link does.
     const std::uint32_t beatMessage = zrv::RegisterWindowMessage(zrv::kBeatMessageName);
 
-    // The OLA sender reports from a thread of its own.
-    const zrv::ReportSink report = [](const std::string& sentence) {
-        zrv::reportOnStandardError("zrvdesk", sentence);
-    };
+    QApplication app(argc, argv);
+    // The OLA sender reports from a thread of its own. Where no notification server takes a
+    // problem, it waits in the event loop for the window it is shown beside.
+    const zrv::ProgramReports reports("zrvdesk", [&app](const std::string& sentence) {
+        QMetaObject::invokeMethod(
+            &app, [sentence] { zrv::showProblemAside("zrvdesk", sentence); }, Qt::QueuedConnection);
+    });
+    const zrv::ReportSink& report = reports.sink();
     auto outputs =
         zrv::DeskApplication::openOutputs(parsed.options.outputs, parsed.options.patch, report);
     if (!outputs.failure.empty()) {
@@ -69,7 +74,6 @@ int main(int argc, char** argv) {
 
     // Asked before our own endpoint opens: a second desk opens beside the first.
     const bool anotherDesk = zrv::DeskBeatSender::deskRunning();
-    QApplication app(argc, argv);
     zrv::DeskApplication desk(*outputs.port, beatMessage, report,
                               parsed.options.verbose ? report : zrv::ReportSink{});
     if (parsed.options.osc) {
