@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <csignal>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace zrv {
@@ -12,7 +14,16 @@ namespace zrv {
 DesktopNotifier::DesktopNotifier(std::string summary,
                                  std::function<void(const std::string&)> unanswered)
     : summary_(std::move(summary)), unanswered_(std::move(unanswered)),
-      connectionName_("zrv-notices-" + std::to_string(::getpid())), thread_([this] { run(); }) {}
+      connectionName_("zrv-notices-" + std::to_string(::getpid())) {
+    // Made before a beat source blocks its stop signals for its loop: ours, and the bus
+    // thread Qt starts from ours, must not take them instead.
+    sigset_t all{};
+    sigset_t before{};
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &before);
+    thread_ = std::thread([this] { run(); });
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
 
 DesktopNotifier::~DesktopNotifier() {
     finish();
