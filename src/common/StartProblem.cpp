@@ -47,6 +47,14 @@ void showProblemAside(const std::string& program, const std::string& sentence) {
     box->show();
 }
 
+std::function<void(const std::string&)> problemAsideLater(std::string program) {
+    return [program = std::move(program)](const std::string& sentence) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [program, sentence] { showProblemAside(program, sentence); }, Qt::QueuedConnection);
+    };
+}
+
 int answerShowingProblems(const ProgramCommandLine& cli, const ProgramCommandLine::Parsed& parsed,
                           const std::string& version) {
     const int status = cli.answer(parsed, version);

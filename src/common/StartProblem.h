@@ -21,6 +21,10 @@ void showStartProblem(const std::string& program, const std::string& sentence);
 // (objectName "ProblemNotice"). GUI thread only, under a QApplication.
 void showProblemAside(const std::string& program, const std::string& sentence);
 
+// showProblemAside from any thread: queued to the application's event loop, so a problem of
+// the start is shown once the window is up. The application must outlive every call.
+std::function<void(const std::string&)> problemAsideLater(std::string program);
+
 // ProgramCommandLine::answer, and its error shown as above.
 int answerShowingProblems(const ProgramCommandLine& cli, const ProgramCommandLine::Parsed& parsed,
                           const std::string& version);

@@ -37,10 +37,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The OLA sender reports from a thread of its own. Where no notification server takes a
     // problem, it waits in the event loop for the window it is shown beside.
-    const zrv::ProgramReports reports("zrvdesk", [&app](const std::string& sentence) {
-        QMetaObject::invokeMethod(
-            &app, [sentence] { zrv::showProblemAside("zrvdesk", sentence); }, Qt::QueuedConnection);
-    });
+    const zrv::ProgramReports reports("zrvdesk", zrv::problemAsideLater("zrvdesk"));
     const zrv::ReportSink& report = reports.sink();
     auto outputs =
         zrv::DeskApplication::openOutputs(parsed.options.outputs, parsed.options.patch, report);
