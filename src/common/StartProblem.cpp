@@ -47,12 +47,27 @@ void showProblemAside(const std::string& program, const std::string& sentence) {
     box->show();
 }
 
-std::function<void(const std::string&)> problemAsideLater(std::string program) {
-    return [program = std::move(program)](const std::string& sentence) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [program, sentence] { showProblemAside(program, sentence); }, Qt::QueuedConnection);
-    };
+void ProblemsAside::take(const std::string& sentence) {
+    const std::lock_guard lock(mutex_);
+    if (showing_)
+        queue(sentence);
+    else
+        held_.push_back(sentence);
+}
+
+void ProblemsAside::showFromNowOn() {
+    const std::lock_guard lock(mutex_);
+    showing_ = true;
+    for (const auto& sentence : held_)
+        queue(sentence);
+    held_.clear();
+}
+
+void ProblemsAside::queue(const std::string& sentence) const {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [program = program_, sentence] { showProblemAside(program, sentence); },
+        Qt::QueuedConnection);
 }
 
 int answerShowingProblems(const ProgramCommandLine& cli, const ProgramCommandLine::Parsed& parsed,

@@ -56,15 +56,19 @@ TEST(ProblemAside, WithoutANotificationServerTheProblemIsADialogBesideTheWindowO
     window.show();
     const std::string lights = "The lights are not driven: cannot use /nonexistent (No such "
                                "file or directory); start with --output none.";
+    ProblemsAside aside("zrvdesk");
     {
         const StartedFromTheMenu menu(dir.file("err"));
-        const ProgramReports reports("zrvdesk", problemAsideLater("zrvdesk"));
+        const ProgramReports reports("zrvdesk",
+                                     [&](const std::string& sentence) { aside.take(sentence); });
         reports.sink()("A command from another program was refused: unknown command.");
         reports.sink()(lights);
         reports.sink()(lights);
-        ASSERT_TRUE(test::processEventsUntil([] { return !problemDialogs().empty(); }));
     }
-    // All the notifier had is in the event loop now.
+    // As at the desk's start: the problem was told before there was a window to show it by.
+    EXPECT_TRUE(problemDialogs().empty());
+    aside.showFromNowOn();
+    ASSERT_TRUE(test::processEventsUntil([] { return !problemDialogs().empty(); }));
     QCoreApplication::processEvents();
     const auto dialogs = problemDialogs();
     ASSERT_EQ(dialogs.size(), 1u);
