@@ -45,6 +45,7 @@ TERM=xterm "$zrvdesk" --output parport:/nonexistent 2>"$work/terminal.err" &
 desk=$!
 pids+=("$desk")
 wait_for "the terminal desk's sentence" grep -q "not driven" "$work/terminal.err"
+wait_for "the terminal desk's endpoint" test -S "$endpoint"
 stop "$desk"
 [ "$(lines "$notices")" = 0 ] || fail "a terminal start notified: $(cat "$notices")"
 

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QStringList>
+#include <QThread>
 #include <QVariantMap>
 
 #include <csignal>
@@ -21,7 +22,8 @@ DesktopNotifier::DesktopNotifier(std::string summary,
     sigset_t before{};
     ::sigfillset(&all);
     ::pthread_sigmask(SIG_BLOCK, &all, &before);
-    thread_ = std::thread([this] { run(); });
+    thread_.reset(QThread::create([this] { run(); }));
+    thread_->start();
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -45,8 +47,8 @@ void DesktopNotifier::finish() {
         finishing_ = true;
     }
     wake_.notify_one();
-    if (thread_.joinable())
-        thread_.join();
+    if (thread_)
+        thread_->wait();
 }
 
 void DesktopNotifier::run() {

@@ -5,9 +5,11 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
+
+class QThread;
 
 namespace zrv {
 
@@ -42,7 +44,8 @@ private:
     std::condition_variable wake_;
     std::deque<std::string> queue_;
     bool finishing_ = false;
-    std::thread thread_;
+    // Qt's own thread, not one Qt adopts: an adopted one leaves Qt's records of it behind.
+    std::unique_ptr<QThread> thread_;
 };
 
 } // namespace zrv
