@@ -33,6 +33,43 @@ void showStartProblem(const std::string& program, const std::string& sentence) {
     box.exec();
 }
 
+void showProblemAside(const std::string& program, const std::string& sentence) {
+    // Over the program's own window, so it is seen, and gone with it.
+    QWidget* window = QApplication::activeWindow();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (!window && top->isVisible() && !qobject_cast<QMessageBox*>(top))
+            window = top;
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(program),
+                                QString::fromStdString(sentence), QMessageBox::Close, window);
+    box->setObjectName(QStringLiteral("ProblemNotice"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
+void ProblemsAside::take(const std::string& sentence) {
+    const std::lock_guard lock(mutex_);
+    if (showing_)
+        queue(sentence);
+    else
+        held_.push_back(sentence);
+}
+
+void ProblemsAside::showFromNowOn() {
+    const std::lock_guard lock(mutex_);
+    showing_ = true;
+    for (const auto& sentence : held_)
+        queue(sentence);
+    held_.clear();
+}
+
+void ProblemsAside::queue(const std::string& sentence) const {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [program = program_, sentence] { showProblemAside(program, sentence); },
+        Qt::QueuedConnection);
+}
+
 int answerShowingProblems(const ProgramCommandLine& cli, const ProgramCommandLine::Parsed& parsed,
                           const std::string& version) {
     const int status = cli.answer(parsed, version);

@@ -114,6 +114,13 @@ std::vector<std::pair<std::string, std::string>> deskManualSections() {
          "  the controller plays nothing; it plays the learned lines from the next start.\n"
          "* Controllers are looked for every second: one unplugged and plugged back is said\n"
          "  in one sentence each and taken again.\n"},
+        {"Problems",
+         "The desk says on standard error, in one sentence, what it cannot do. Started from\n"
+         "the menu (standard error no terminal and no TERM), lights that are not driven (the\n"
+         "parallel port, olad) and a second desk that gets no beats also come as a desktop\n"
+         "notification, once each; where no notification server answers, in a small dialog\n"
+         "beside the window, which the desk does not wait on. Started from a terminal, only\n"
+         "standard error says it.\n"},
     };
 }
 

@@ -3,6 +3,7 @@
 #include "DeskCommandLine.h"
 #include "DisplayCheck.h"
 #include "OscSurface.h"
+#include "ProgramReports.h"
 #include "ProgramSettings.h"
 #include "StartProblem.h"
 #include "TForm1.h"
@@ -35,10 +36,12 @@ int main(int argc, char** argv) {
     // Registered before any window exists, as every program that speaks the beat link does.
     const std::uint32_t beatMessage = zrv::RegisterWindowMessage(zrv::kBeatMessageName);
 
-    // The OLA sender reports from a thread of its own.
-    const zrv::ReportSink report = [](const std::string& sentence) {
-        zrv::reportOnStandardError("zrvdesk", sentence);
-    };
+    // The OLA sender reports from a thread of its own. Where no notification server takes a
+    // problem, it waits for the window it is shown beside.
+    zrv::ProblemsAside aside("zrvdesk");
+    const zrv::ProgramReports reports(
+        "zrvdesk", [&aside](const std::string& sentence) { aside.take(sentence); });
+    const zrv::ReportSink& report = reports.sink();
     auto outputs =
         zrv::DeskApplication::openOutputs(parsed.options.outputs, parsed.options.patch, report);
     if (!outputs.failure.empty()) {
@@ -72,6 +75,7 @@ int main(int argc, char** argv) {
     // Asked before our own endpoint opens: a second desk opens beside the first.
     const bool anotherDesk = zrv::DeskBeatSender::deskRunning();
     QApplication app(argc, argv);
+    aside.showFromNowOn();
     zrv::DeskApplication desk(*outputs.port, beatMessage, report,
                               parsed.options.verbose ? report : zrv::ReportSink{});
     if (parsed.options.osc) {

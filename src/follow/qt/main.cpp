@@ -9,6 +9,7 @@
 #include <DeskBeatSender.h>
 #include <DeskPresence.h>
 #include <PollLoop.h>
+#include <ProgramReports.h>
 #include <ProgramSettings.h>
 #include <ReportSink.h>
 #include <SourceLister.h>
@@ -30,10 +31,6 @@ constexpr Millis kLook{2};
 // Between two drawings of the status line: often enough to read as live.
 constexpr Millis kRefresh{250};
 
-void report(const std::string& sentence) {
-    reportOnStandardError("zrvfollow", sentence);
-}
-
 // The status line: the tempo, the beats so far, the beat in the bar, whether the follower has
 // locked on, and whether a desk takes the beats.
 std::string statusText(const Follower& follower, bool deskFound) {
@@ -53,7 +50,7 @@ std::string statusText(const Follower& follower, bool deskFound) {
 }
 
 // Runs until a signal ends it or our own player has played everything.
-int follow(const FollowOptions& options) {
+int follow(const FollowOptions& options, const ReportSink& report) {
     // Blocked before any thread starts (the sound's, JACK's, Link's), so the loop alone
     // takes them.
     const StopSignals stops;
@@ -106,6 +103,9 @@ int main(int argc, char* argv[]) {
     if (const int status = answerShowingProblems(cli, parsed.asked, ZRV_VERSION); status >= 0)
         return status;
     QCoreApplication app(argc, argv);
+    // No window: a problem no notification server takes stays on standard error.
+    const ProgramReports reports("zrvfollow");
+    const ReportSink& report = reports.sink();
     const FollowOptions& options = parsed.options;
     if (options.action == FollowOptions::Action::ListSources)
         return SourceLister::print(stdout, report) ? 0 : 1;
@@ -117,5 +117,5 @@ int main(int argc, char* argv[]) {
         }
         return 0;
     }
-    return follow(options);
+    return follow(options, report);
 }

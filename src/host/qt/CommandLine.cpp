@@ -54,8 +54,9 @@ ProgramDescription CommandLine::description() {
         "sends every beat it detects to the desk (zrvdesk).\n"
         "\n"
         "Without --capture, --demo or files, vishost listens to what the PC plays, or plays\n"
-        "the demo silently when there is no sound server. Press F1 in the plug-in's window for\n"
-        "its configuration; close that window, Ctrl-C or SIGTERM to quit. While vishost plays\n"
+        "the demo silently when there is no sound server (started from the menu, that also\n"
+        "comes as a desktop notification). Press F1 in the plug-in's window for its\n"
+        "configuration; close that window, Ctrl-C or SIGTERM to quit. While vishost plays\n"
         "files or the demo, it is a media player on the session bus, so the plug-in's keys\n"
         "(X play, C pause, V stop, B next, Y/Z previous) reach it.";
     d.arguments = {{"FILE...", "play these files in order (WAV, FLAC, Ogg, MP3); a file that\n"

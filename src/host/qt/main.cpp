@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "DisplayCheck.h"
 #include "HostApplication.h"
+#include "ProgramReports.h"
 #include "ProgramSettings.h"
 #include "ReportSink.h"
 #include "SourceLister.h"
@@ -13,9 +14,10 @@
 using namespace zrv;
 
 int main(int argc, char* argv[]) {
-    const ReportSink reportToUser = [](const std::string& sentence) {
-        reportOnStandardError("vishost", sentence);
-    };
+    // The plug-in's window is its own: a problem no notification server takes stays on
+    // standard error.
+    ProgramReports reports("vishost");
+    const ReportSink& reportToUser = reports.sink();
     const auto parsed =
         CommandLine::parse(readProgramSettings(), std::vector<std::string>(argv + 1, argv + argc));
     const ProgramCommandLine cli(CommandLine::description());
@@ -45,5 +47,8 @@ int main(int argc, char* argv[]) {
     app.setApplicationName("vishost");
     HostApplication host(options.pluginPath.value_or(HostApplication::defaultPluginPath()),
                          *audio.source, reportToUser);
-    return host.run();
+    const int status = host.run();
+    // The bus goes with the application, which ends before the reports do.
+    reports.finish();
+    return status;
 }

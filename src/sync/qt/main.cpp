@@ -4,6 +4,7 @@
 #include "SyncRun.h"
 
 #include <DeskBeatSender.h>
+#include <ProgramReports.h>
 #include <ProgramSettings.h>
 #include <RealtimeKit.h>
 #include <ReportSink.h>
@@ -15,12 +16,6 @@
 #include <unistd.h>
 
 using namespace zrv;
-
-namespace {
-void report(const std::string& sentence) {
-    reportOnStandardError("zrvsync", sentence);
-}
-} // namespace
 
 int main(int argc, char* argv[]) {
     // Blocked before Qt or the bus make any thread, so that only the run's loop takes them.
@@ -39,6 +34,8 @@ int main(int argc, char* argv[]) {
         if (!requestRealtime(::gettid()).realtime)
             requestShortSlice();
     }
+    // No window: a problem no notification server takes stays on standard error.
+    const ProgramReports reports("zrvsync");
     DeskBeatSender desk;
-    return runSync(options, desk, DeskBeatSender::deskRunning, report);
+    return runSync(options, desk, DeskBeatSender::deskRunning, reports.sink());
 }
