@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Trains the beat and downbeat activation on what render.sh made, on the CPU:
-    tools/beat-train/train.py DATA_DIR [--steps N] [--threads N] [--seed N]
+    tools/beat-train/train.py DATA_DIR [--steps N] [--threads N] [--seed N] [--out DIR]
 (about 15 minutes on 6 threads of a 2020s x86 core, most of it the 8000 steps)
 Writes src/follow/BeatNetWeights.inc (the weights, compiled into zrvfollow) and
 tests/follow/data/beatnet_reference.txt (what this network says on a fixed signal, which
@@ -136,9 +136,10 @@ def cpp_array(name, values):
     return f"constexpr std::array<float, {np.asarray(values).size}> {name} = {{{body}}};\n"
 
 
-def export(net, mean, std, steps, seconds, threads, items):
+def export(net, mean, std, steps, seconds, threads, items, out):
     sd = {k: v.detach().numpy().astype(np.float64) for k, v in net.state_dict().items()}
-    path = os.path.join(root, "src/follow/BeatNetWeights.inc")
+    path = os.path.join(out or root, "src/follow/BeatNetWeights.inc")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         f.write("// Written by tools/beat-train/train.py "
                 f"({steps} steps, {seconds / 60:.0f} min on {threads} threads, {items} renders).\n")
@@ -158,7 +159,7 @@ def export(net, mean, std, steps, seconds, threads, items):
     with torch.no_grad():
         x = torch.tensor((feats - mean) / std, dtype=torch.float32)[None]
         act = torch.sigmoid(net(x))[0].numpy()
-    ref = os.path.join(root, "tests/follow/data/beatnet_reference.txt")
+    ref = os.path.join(out or root, "tests/follow/data/beatnet_reference.txt")
     os.makedirs(os.path.dirname(ref), exist_ok=True)
     with open(ref, "w") as f:
         f.write("# frame, the front end's first band and its rise, beat, downbeat (train.py)\n")
@@ -174,6 +175,7 @@ def main():
     p.add_argument("--threads", type=int, default=6)
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--batch", type=int, default=64)
+    p.add_argument("--out", help="write the two files under this folder, not the tree's")
     a = p.parse_args()
     torch.set_num_threads(a.threads)
     torch.manual_seed(a.seed)
@@ -239,7 +241,7 @@ def main():
     seconds = time.time() - start
     print(f"train: {a.steps} steps in {seconds / 60:.1f} min on {a.threads} threads"
           f" ({os.cpu_count()} cores here), seed {a.seed}")
-    export(net, mean, std, a.steps, seconds, a.threads, len(items))
+    export(net, mean, std, a.steps, seconds, a.threads, len(items), a.out)
 
 
 if __name__ == "__main__":
