@@ -104,8 +104,9 @@ def targets(beats_path, spans_path, frames):
 
 
 class Net(torch.nn.Module):
-    def __init__(self):
+    def __init__(self, dropout=0.0):
         super().__init__()
+        self.drop = torch.nn.Dropout(dropout)
         self.first = torch.nn.Conv1d(FEATURES, CHANNELS, KERNEL)
         self.blocks = torch.nn.ModuleList(
             torch.nn.Conv1d(CHANNELS, CHANNELS, KERNEL, dilation=d) for d in DILATIONS)
@@ -114,7 +115,7 @@ class Net(torch.nn.Module):
     def forward(self, x):  # x: [batch, frames, FEATURES], already normalised
         y = torch.relu(self.first(torch.nn.functional.pad(x.transpose(1, 2), (KERNEL - 1, 0))))
         for d, block in zip(DILATIONS, self.blocks):
-            y = y + torch.relu(block(torch.nn.functional.pad(y, ((KERNEL - 1) * d, 0))))
+            y = y + self.drop(torch.relu(block(torch.nn.functional.pad(y, ((KERNEL - 1) * d, 0)))))
         return self.out(y).transpose(1, 2)  # logits [batch, frames, 2]
 
 
@@ -176,6 +177,9 @@ def main():
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--batch", type=int, default=64)
     p.add_argument("--out", help="write the two files under this folder, not the tree's")
+    p.add_argument("--dropout", type=float, default=0.0)
+    p.add_argument("--weight-decay", type=float, default=0.0)
+    p.add_argument("--exclude", default="", help="packages (comma-separated) left out, to validate on")
     a = p.parse_args()
     torch.set_num_threads(a.threads)
     torch.manual_seed(a.seed)
@@ -186,7 +190,7 @@ def main():
     items = []
     for line in open(os.path.join(a.data, "items.txt")):
         name, split, kind, package = line.split()[:4]
-        if split != "train":
+        if split != "train" or package in a.exclude.split(","):
             continue
         base = os.path.join(a.data, split, name)
         x = features(read_wav(base + ".wav")).astype(np.float32)
@@ -202,8 +206,8 @@ def main():
     print(f"train: {len(items)} renders ({', '.join(f'{k} {sum(1 for i in items if i[0] == k)}' for k in kinds)}),"
           f" {len(allx) / 360000:.1f} h, {BANDS} bands; read in {time.time() - start:.0f} s")
 
-    net = Net()
-    opt = torch.optim.Adam(net.parameters(), lr=2e-3)
+    net = Net(a.dropout)
+    opt = torch.optim.AdamW(net.parameters(), lr=2e-3, weight_decay=a.weight_decay)
     sched = torch.optim.lr_scheduler.OneCycleLR(opt, max_lr=3e-3, total_steps=a.steps)
     pos_weight = torch.tensor([4.0, 8.0])
     seen = 0.0
@@ -239,6 +243,7 @@ def main():
         if step % 200 == 0 or step == a.steps - 1:
             print(f"train: step {step} loss {seen:.4f} ({time.time() - start:.0f} s)", flush=True)
     seconds = time.time() - start
+    net.eval()
     print(f"train: {a.steps} steps in {seconds / 60:.1f} min on {a.threads} threads"
           f" ({os.cpu_count()} cores here), seed {a.seed}")
     export(net, mean, std, a.steps, seconds, a.threads, len(items), a.out)
