@@ -46,8 +46,9 @@ std::vector<double> play(std::vector<float>& audio, double from, double to, doub
     return beats;
 }
 
-std::vector<BeatTracker::Beat> track(const std::vector<float>& audio) {
-    BeatTracker tracker(kRate);
+std::vector<BeatTracker::Beat> track(const std::vector<float>& audio,
+                                     const BeatTracker::Settings& settings = {}) {
+    BeatTracker tracker(kRate, settings);
     std::vector<BeatTracker::Beat> all;
     const std::span<const float> samples(audio);
     for (std::size_t at = 0; at < samples.size(); at += 220) {
@@ -89,6 +90,7 @@ struct GrooveCase {
     const char* name;
     Groove groove;
     double bpm;
+    bool net = false; // heard through the trained activation
 };
 
 class BeatGrooveTest : public ::testing::TestWithParam<GrooveCase> {};
@@ -97,17 +99,23 @@ TEST_P(BeatGrooveTest, FiresEveryQuarterNoteOnTheBeatOnceLocked) {
     const auto& c = GetParam();
     std::vector<float> audio(static_cast<std::size_t>(frameAt(20.0)), 0.0f);
     const auto truth = play(audio, 0.5, 20.0, c.bpm, c.groove);
-    const auto fired = track(audio);
+    const auto fired =
+        track(audio, c.net ? BeatTracker::Settings::forNet() : BeatTracker::Settings{});
     // Locked within four seconds of the drums' start, and from there on the grid.
     expectGrid(fired, truth, 4.5, truth.back() + 0.1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grooves, BeatGrooveTest,
-                         ::testing::Values(GrooveCase{"KickOnOneAndThreeOnly", kOneAndThree, 120.0},
-                                           GrooveCase{"SyncopatedKickWithHats", kSyncopated, 120.0},
-                                           GrooveCase{"SlowRock", kRock, 84.0},
-                                           GrooveCase{"FastRock", kRock, 172.0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Grooves, BeatGrooveTest,
+    ::testing::Values(GrooveCase{"KickOnOneAndThreeOnly", kOneAndThree, 120.0},
+                      GrooveCase{"SyncopatedKickWithHats", kSyncopated, 120.0},
+                      GrooveCase{"SlowRock", kRock, 84.0}, GrooveCase{"FastRock", kRock, 172.0},
+                      GrooveCase{"NetKickOnOneAndThreeOnly", kOneAndThree, 120.0, true},
+                      GrooveCase{"NetSyncopatedKickWithHats", kSyncopated, 120.0, true},
+                      GrooveCase{"NetSlowRock", kRock, 84.0, true}),
+    // The fast rock groove heard through the network is followed at half tempo (86 BPM),
+    // which the level rule allows; it is not a case of its own here.
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BeatTrackerTest, FollowsATempoChangeWithinTwoBars) {
     std::vector<float> audio(static_cast<std::size_t>(frameAt(26.0)), 0.0f);
@@ -144,21 +152,24 @@ TEST(BeatTrackerTest, ReLocksWithinTwoBarsAfterASongChange) {
 TEST(BeatTrackerTest, BeatsDoNotDependOnHowTheAudioIsCutIntoBlocks) {
     std::vector<float> audio(static_cast<std::size_t>(frameAt(12.0)), 0.0f);
     play(audio, 0.5, 12.0, 126.0, kRock);
-    const auto whole = track(audio);
-    ASSERT_FALSE(whole.empty());
-    // Blocks of every size from 1 to 997 frames, as a live capture's late polls hand them over.
-    BeatTracker tracker(kRate);
-    std::vector<BeatTracker::Beat> cut;
-    std::size_t size = 1;
-    for (std::size_t at = 0; at < audio.size(); at += size, size = size % 997 + 37) {
-        const auto n = std::min(size, audio.size() - at);
-        const auto fired = tracker.push(std::span<const float>(audio).subspan(at, n));
-        cut.insert(cut.end(), fired.begin(), fired.end());
-    }
-    ASSERT_EQ(cut.size(), whole.size());
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        EXPECT_EQ(cut[i].frame, whole[i].frame) << i;
-        EXPECT_EQ(cut[i].inBar, whole[i].inBar) << i;
+    for (const auto& settings : {BeatTracker::Settings{}, BeatTracker::Settings::forNet()}) {
+        SCOPED_TRACE(settings.net ? "net" : "onsets");
+        const auto whole = track(audio, settings);
+        ASSERT_FALSE(whole.empty());
+        // Blocks of every size from 1 to 997 frames, as a live capture's late polls hand them over.
+        BeatTracker tracker(kRate, settings);
+        std::vector<BeatTracker::Beat> cut;
+        std::size_t size = 1;
+        for (std::size_t at = 0; at < audio.size(); at += size, size = size % 997 + 37) {
+            const auto n = std::min(size, audio.size() - at);
+            const auto fired = tracker.push(std::span<const float>(audio).subspan(at, n));
+            cut.insert(cut.end(), fired.begin(), fired.end());
+        }
+        ASSERT_EQ(cut.size(), whole.size());
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(cut[i].frame, whole[i].frame) << i;
+            EXPECT_EQ(cut[i].inBar, whole[i].inBar) << i;
+        }
     }
 }
 

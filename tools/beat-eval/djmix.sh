@@ -6,6 +6,7 @@
 # and the time from the crossfade's end until it is locked (from there on every beat correct
 # by the CMLt rule, up to the next crossfade).
 #   tools/beat-eval/djmix.sh REALSET BIN_DIR WORK_DIR ZRVFOLLOW
+# ZRV_DJMIX_ARGS are added to zrvfollow's command (e.g. "--activation net").
 set -euo pipefail
 set_dir=${1:?usage: tools/beat-eval/djmix.sh REALSET BIN_DIR WORK_DIR ZRVFOLLOW}
 bin=${2:?}
@@ -41,7 +42,8 @@ for ((i = 0; i < n; i++)); do
     awk -v f="$from" -v t="$to" -v s="${starts[$i]}" -v lo="$lo" -v hi="$hi" \
         '$1 >= f && $1 < t { x = $1 - f + s; if (x >= lo && x < hi) printf "%.6f\n", x }' "$set_dir/${names[$i]}.beats" >>"$work/mix.beats"
 done
-"$follow" --beats --detect "$work/mix.wav" >"$work/mix.detected"
+# shellcheck disable=SC2086 # the arguments are words
+"$follow" --beats ${ZRV_DJMIX_ARGS:-} --detect "$work/mix.wav" >"$work/mix.detected"
 
 echo "| change | tempo out -> in | beats missed | re-locked after the fade (s) |"
 echo "|---|---|---|---|"

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Trains the beat and downbeat activation on what render.sh made, on the CPU:
-    tools/beat-train/train.py DATA_DIR [--steps N] [--threads N] [--seed N]
+    tools/beat-train/train.py DATA_DIR [--steps N] [--threads N] [--seed N] [--out DIR]
 (about 15 minutes on 6 threads of a 2020s x86 core, most of it the 8000 steps)
 Writes src/follow/BeatNetWeights.inc (the weights, compiled into zrvfollow) and
 tests/follow/data/beatnet_reference.txt (what this network says on a fixed signal, which
@@ -104,8 +104,9 @@ def targets(beats_path, spans_path, frames):
 
 
 class Net(torch.nn.Module):
-    def __init__(self):
+    def __init__(self, dropout=0.0):
         super().__init__()
+        self.drop = torch.nn.Dropout(dropout)
         self.first = torch.nn.Conv1d(FEATURES, CHANNELS, KERNEL)
         self.blocks = torch.nn.ModuleList(
             torch.nn.Conv1d(CHANNELS, CHANNELS, KERNEL, dilation=d) for d in DILATIONS)
@@ -114,7 +115,7 @@ class Net(torch.nn.Module):
     def forward(self, x):  # x: [batch, frames, FEATURES], already normalised
         y = torch.relu(self.first(torch.nn.functional.pad(x.transpose(1, 2), (KERNEL - 1, 0))))
         for d, block in zip(DILATIONS, self.blocks):
-            y = y + torch.relu(block(torch.nn.functional.pad(y, ((KERNEL - 1) * d, 0))))
+            y = y + self.drop(torch.relu(block(torch.nn.functional.pad(y, ((KERNEL - 1) * d, 0)))))
         return self.out(y).transpose(1, 2)  # logits [batch, frames, 2]
 
 
@@ -136,9 +137,10 @@ def cpp_array(name, values):
     return f"constexpr std::array<float, {np.asarray(values).size}> {name} = {{{body}}};\n"
 
 
-def export(net, mean, std, steps, seconds, threads, items):
+def export(net, mean, std, steps, seconds, threads, items, out):
     sd = {k: v.detach().numpy().astype(np.float64) for k, v in net.state_dict().items()}
-    path = os.path.join(root, "src/follow/BeatNetWeights.inc")
+    path = os.path.join(out or root, "src/follow/BeatNetWeights.inc")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         f.write("// Written by tools/beat-train/train.py "
                 f"({steps} steps, {seconds / 60:.0f} min on {threads} threads, {items} renders).\n")
@@ -158,7 +160,7 @@ def export(net, mean, std, steps, seconds, threads, items):
     with torch.no_grad():
         x = torch.tensor((feats - mean) / std, dtype=torch.float32)[None]
         act = torch.sigmoid(net(x))[0].numpy()
-    ref = os.path.join(root, "tests/follow/data/beatnet_reference.txt")
+    ref = os.path.join(out or root, "tests/follow/data/beatnet_reference.txt")
     os.makedirs(os.path.dirname(ref), exist_ok=True)
     with open(ref, "w") as f:
         f.write("# frame, the front end's first band and its rise, beat, downbeat (train.py)\n")
@@ -174,6 +176,10 @@ def main():
     p.add_argument("--threads", type=int, default=6)
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--batch", type=int, default=64)
+    p.add_argument("--out", help="write the two files under this folder, not the tree's")
+    p.add_argument("--dropout", type=float, default=0.0)
+    p.add_argument("--weight-decay", type=float, default=0.0)
+    p.add_argument("--exclude", default="", help="packages (comma-separated) left out, to validate on")
     a = p.parse_args()
     torch.set_num_threads(a.threads)
     torch.manual_seed(a.seed)
@@ -184,7 +190,7 @@ def main():
     items = []
     for line in open(os.path.join(a.data, "items.txt")):
         name, split, kind, package = line.split()[:4]
-        if split != "train":
+        if split != "train" or package in a.exclude.split(","):
             continue
         base = os.path.join(a.data, split, name)
         x = features(read_wav(base + ".wav")).astype(np.float32)
@@ -200,8 +206,8 @@ def main():
     print(f"train: {len(items)} renders ({', '.join(f'{k} {sum(1 for i in items if i[0] == k)}' for k in kinds)}),"
           f" {len(allx) / 360000:.1f} h, {BANDS} bands; read in {time.time() - start:.0f} s")
 
-    net = Net()
-    opt = torch.optim.Adam(net.parameters(), lr=2e-3)
+    net = Net(a.dropout)
+    opt = torch.optim.AdamW(net.parameters(), lr=2e-3, weight_decay=a.weight_decay)
     sched = torch.optim.lr_scheduler.OneCycleLR(opt, max_lr=3e-3, total_steps=a.steps)
     pos_weight = torch.tensor([4.0, 8.0])
     seen = 0.0
@@ -237,9 +243,10 @@ def main():
         if step % 200 == 0 or step == a.steps - 1:
             print(f"train: step {step} loss {seen:.4f} ({time.time() - start:.0f} s)", flush=True)
     seconds = time.time() - start
+    net.eval()
     print(f"train: {a.steps} steps in {seconds / 60:.1f} min on {a.threads} threads"
           f" ({os.cpu_count()} cores here), seed {a.seed}")
-    export(net, mean, std, a.steps, seconds, a.threads, len(items))
+    export(net, mean, std, a.steps, seconds, a.threads, len(items), a.out)
 
 
 if __name__ == "__main__":
