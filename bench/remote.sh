@@ -3,7 +3,7 @@
 #   bench/remote.sh
 # zrvdesk --remote on a virtual display, tracing its port; headless Chromium taps BLACK OUT on
 # the remote's page (remote_latency.mjs) with 1 and with 20 pages connected. Prints the
-# figures and writes bench/REMOTE-RESULTS.md.
+# figures and writes docs/benchmarks/REMOTE-RESULTS.md.
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/common.sh
 . "$(dirname "$0")/common.sh"
@@ -63,5 +63,5 @@ row() { # "n min median p95 p99 max mean" line, title
     echo
 } >"$work/results.md"
 cat "$work/results.md"
-cp "$work/results.md" "$here/REMOTE-RESULTS.md"
-log "wrote bench/REMOTE-RESULTS.md"
+cp "$work/results.md" "$results_dir/REMOTE-RESULTS.md"
+log "wrote docs/benchmarks/REMOTE-RESULTS.md"
