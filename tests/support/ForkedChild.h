@@ -52,20 +52,39 @@ public:
         return WIFEXITED(*status_) ? std::optional<int>(WEXITSTATUS(*status_)) : std::nullopt;
     }
 
-    // The lowest descriptor free now becomes the limit: from here on the process can open no
-    // more than it closes. Only for the child.
-    static bool allowNoNewDescriptors(int spare = 0) {
-        const int next = ::dup(0);
-        if (next < 0)
-            return false;
-        ::close(next);
-        const rlimit limit{rlim_t(next + spare), rlim_t(next + spare)};
-        return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
-    }
-
 private:
     pid_t pid_ = -1;
     std::optional<int> status_;
+};
+
+// While it lives, the lowest descriptor free when it was made is the process's limit: the
+// process can open no more than it closes. Only for a ForkedChild. It gives the limit back
+// when it goes, so declare it after the objects of the test: they are destroyed with the
+// limit back (the sanitizers need a descriptor of their own to check an object, and
+// without one report a false fault).
+class NoNewDescriptors {
+public:
+    NoNewDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &old_);
+        const int next = ::dup(0);
+        if (next < 0)
+            return;
+        ::close(next);
+        const rlimit limit{rlim_t(next), rlim_t(old_.rlim_max)};
+        ok_ = ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+    }
+    ~NoNewDescriptors() {
+        if (ok_)
+            ::setrlimit(RLIMIT_NOFILE, &old_);
+    }
+    NoNewDescriptors(const NoNewDescriptors&) = delete;
+    NoNewDescriptors& operator=(const NoNewDescriptors&) = delete;
+
+    bool ok() const { return ok_; }
+
+private:
+    rlimit old_{};
+    bool ok_ = false;
 };
 
 } // namespace zrv::test
