@@ -12,10 +12,17 @@ jobs=${2:-4}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 bin=${ZRV_BENCH_BUILD:-$root/build-bench}/bin
-work=$(mktemp -d /tmp/zrv-beatnet-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# ZRV_BEATNET_WORK keeps the roads' outputs there, so aubiotrack and essentia.js, which do
+# not change with the weights, run once.
+if [ -n "${ZRV_BEATNET_WORK:-}" ]; then
+    work=$ZRV_BEATNET_WORK
+    mkdir -p "$work"
+else
+    work=$(mktemp -d /tmp/zrv-beatnet-XXXXXX)
+    trap 'rm -rf "$work"' EXIT
+fi
 mkdir -p "$work/sample"
-ln -s "$(cd "$data" && pwd)/train" "$work/sample/train"
+ln -sfn "$(cd "$data" && pwd)/train" "$work/sample/train"
 {
     awk '$2 == "train" && $3 == "midi"' "$data/items.txt" | awk 'NR % 6 == 1'
     awk '$2 == "train" && $3 == "module"' "$data/items.txt" | awk 'NR % 5 == 1'
