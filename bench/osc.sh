@@ -11,7 +11,7 @@ set -euo pipefail
 
 if [ "${1:-}" != "--measure" ]; then
     bench_build zrvdesk zrvbeat osc_latency_bench
-    exec "$root/scripts/with-test-services.sh" "$0" --measure
+    exec "$root/scripts/with-test-services.sh" "$root/scripts/with-rtkit.sh" "$0" --measure
 fi
 
 bench_scratch bench-osc

@@ -10,7 +10,7 @@ set -euo pipefail
 
 if [ "${1:-}" != "--measure" ]; then
     bench_build zrvdesk zrvbeat
-    exec "$root/scripts/with-test-services.sh" "$0" --measure
+    exec "$root/scripts/with-test-services.sh" "$root/scripts/with-rtkit.sh" "$0" --measure
 fi
 
 bench_scratch bench-remote
