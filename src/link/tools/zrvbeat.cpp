@@ -52,9 +52,10 @@ int main(int argc, char** argv) {
         if (beat > 0 && options.intervalMs > 0) {
             sleepUntil(start + zrv::Millis{static_cast<std::int64_t>(beat) * options.intervalMs});
         }
-        std::int64_t sentAt = 0;
-        const auto outcome =
-            desk.send([&] { sentAt = zrv::monotonicNow().time_since_epoch().count(); });
+        // Taken before the send: the sender keeps the desk's socket, so the send itself is the
+        // post, and a stamp after it would hide the time the datagram takes.
+        const std::int64_t sentAt = zrv::monotonicNow().time_since_epoch().count();
+        const auto outcome = desk.send();
         if (outcome == zrv::DeskBeatSender::Outcome::NoDesk) {
             return noDesk();
         }
