@@ -8,22 +8,11 @@
 
 #include <MonotonicTime.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
 namespace {
-
-void sleepUntil(zrv::MonoTime due) {
-    const auto sinceZero = due.time_since_epoch();
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceZero);
-    const timespec at{static_cast<time_t>(seconds.count()),
-                      static_cast<long>(std::chrono::nanoseconds(sinceZero - seconds).count())};
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-    }
-}
 
 long long us(zrv::MonoTime t) {
     return static_cast<long long>(t.time_since_epoch().count());
@@ -53,11 +42,11 @@ int main(int argc, char** argv) {
         const zrv::MonoTime due = start + interval * i;
         bool sent = false;
         if (what == "timed") {
-            sleepUntil(due - ahead);
+            zrv::sleepUntil(due - ahead);
             sent = beats.sendTimed(due) == zrv::DeskBeatSender::Outcome::Sent;
             std::printf("%lld\n", us(due));
         } else {
-            sleepUntil(due);
+            zrv::sleepUntil(due);
             const zrv::MonoTime at = zrv::monotonicNow();
             sent = commands.send("beat") == zrv::DeskCommandSender::Outcome::Sent;
             std::printf("%lld\n", us(at));

@@ -6,26 +6,14 @@
 
 #include <MonotonicTime.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <span>
 
 namespace {
 
 constexpr auto kDeskTimeout = std::chrono::milliseconds(1000);
-
-// Sleeps until an absolute moment, so the intervals do not drift.
-void sleepUntil(zrv::MonoTime due) {
-    const auto sinceZero = due.time_since_epoch();
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceZero);
-    const timespec at{static_cast<time_t>(seconds.count()),
-                      static_cast<long>(std::chrono::nanoseconds(sinceZero - seconds).count())};
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-    }
-}
 
 int noDesk() {
     std::fprintf(stderr, "zrvbeat: no %s window is running.\n", zrv::kControllerWindowTitle);
@@ -50,7 +38,8 @@ int main(int argc, char** argv) {
     const zrv::MonoTime start = zrv::monotonicNow();
     for (std::uint32_t beat = 0; beat < options.count; ++beat) {
         if (beat > 0 && options.intervalMs > 0) {
-            sleepUntil(start + zrv::Millis{static_cast<std::int64_t>(beat) * options.intervalMs});
+            zrv::sleepUntil(start +
+                            zrv::Millis{static_cast<std::int64_t>(beat) * options.intervalMs});
         }
         // Taken before the send: the sender keeps the desk's socket, so the send itself is the
         // post, and a stamp after it would hide the time the datagram takes.
