@@ -48,7 +48,7 @@ BeatTracker::BeatTracker(int sampleRate, const Settings& settings)
     assert(sampleRate > 0 && settings.beatsPerBar > 0);
     if (settings.net)
         net_.emplace();
-    if (settings.net && settings.filter) {
+    if (settings.filter) {
         auto f = settings.beatFilter;
         f.hopSeconds = settings.hopSeconds;
         filter_.emplace(f);
@@ -180,7 +180,7 @@ void BeatTracker::hop() {
         const double bands = h.flux + settings_.lowWeight * h.low;
         onsetPeak_ = std::max(bands, onsetPeak_ * std::exp2(-settings_.hopSeconds / kPeakHalfLife));
         const double o = onsetPeak_ > 0.0 ? bands / onsetPeak_ : 0.0;
-        heardByFilter = (1.0 - settings_.onsetMix) * heard.beat + settings_.onsetMix * o;
+        heardByFilter = net_ ? (1.0 - settings_.onsetMix) * heard.beat + settings_.onsetMix * o : o;
         // Through a break it runs on at its tempo: hearing no beat there for beat after beat
         // would draw it to the slowest tempo, whose beats are the fewest.
         if (weakRun_ > 0)

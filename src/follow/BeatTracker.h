@@ -60,11 +60,12 @@ public:
                                        // in finding the bar's first beat
         int beatsPerBar = 4;
         bool net = false;    // hear through the trained activation, 10 ms hops
-        bool filter = false; // with net: its tempo and phase from BeatFilter
+        bool filter = false; // the tempo and phase from BeatFilter
         BeatFilter::Settings beatFilter;
         bool netBar = true;    // with net: the bar from its downbeat activation, else from the
                                // low band and the harmony as without it
-        double onsetMix = 0.0; // with filter: this share of what it hears is the onsets'
+        double onsetMix = 0.0; // with net and filter: this share of what it hears is the
+                               // onsets', the rest the activation
         double halveOverBpm = 170.0; // with filter: a faster beat is fired every other time
 
         // The settings the trained activation is followed with.
