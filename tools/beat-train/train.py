@@ -180,6 +180,8 @@ def main():
     p.add_argument("--dropout", type=float, default=0.0)
     p.add_argument("--weight-decay", type=float, default=0.0)
     p.add_argument("--exclude", default="", help="packages (comma-separated) left out, to validate on")
+    p.add_argument("--tilt", type=float, default=0.0,
+                   help="largest random tilt of the levels from the lowest band to the highest, in log10")
     a = p.parse_args()
     torch.set_num_threads(a.threads)
     torch.manual_seed(a.seed)
@@ -225,6 +227,8 @@ def main():
             gain = rng.uniform(-0.3, 0.3)  # a louder or quieter master, as log10 levels move
             cx = cx.copy()
             cx[:, :BANDS] += gain
+            if a.tilt:  # a brighter or duller mix; the rises, differences of levels, stay
+                cx[:, :BANDS] += rng.uniform(-a.tilt, a.tilt) * np.linspace(-0.5, 0.5, BANDS, dtype=np.float32)
             xs.append(cx)
             ys.append(cy)
         x = torch.tensor((np.stack(xs) - mean) / std, dtype=torch.float32)
