@@ -6,7 +6,8 @@
 # and the instruments, drums, level, EQ, reverb, compression, distortion, noise and lossy
 # encoding varied by a seed of the song's name (training only), the truth the notated beats
 # (midi_kicks --beats); modules by module_rows (libopenmpt), the truth each beat's row as it
-# renders; real recordings are labelled where essentia.js's two offline trackers agree.
+# renders; real recordings are labelled where essentia.js's two offline trackers agree;
+# LMMS and Hydrogen projects are rendered headless, the truth the grid of their tempo from 0.
 # DATA_DIR gets SPLIT/ID.wav (44.1 kHz mono), ID.beats ("seconds beat-in-bar", 0 where the
 # bar is not known), ID.spans ("start end" of the stretches the truth holds for) and
 # items.txt ("ID SPLIT KIND PACKAGE SOURCE"). Needs install.sh and the targets midi_kicks and
@@ -82,6 +83,20 @@ job() {
         "$bin/module_rows" "$(unpack_member "$src" "$tmp")" "$tmp/raw.wav" "$train_seconds" >"$tmp/beats"
         sox -q "$tmp/raw.wav" -b 16 "$tmp/a.wav" gain -n -1
         ;;
+    project)
+        local tempo
+        tempo=$(python3 "$here/project_tempo.py" "$src") || { rm -rf "$tmp"; return 0; }
+        case $src in
+        *.h2song) HOME=$tmp h2cli -s "$src" -o "$tmp/raw.wav" -r 44100 >/dev/null 2>&1 ;;
+        *) HOME=$tmp QT_QPA_PLATFORM=offscreen lmms --allowroot -r "$src" -o "$tmp/raw.wav" \
+            -f wav -s 44100 >/dev/null 2>&1 ;;
+        esac
+        sox -q "$tmp/raw.wav" -b 16 "$tmp/a.wav" remix - trim 0 "$train_seconds" gain -n -1
+        awk -v e="$(soxi -D "$tmp/a.wav")" -v t="$tempo" 'BEGIN {
+            split(t, f, " ")
+            for (k = 0; k * 60 / f[1] < e; k++) printf "%.4f %d\n", k * 60 / f[1], f[2] ? k % f[2] + 1 : 0
+        }' >"$tmp/beats"
+        ;;
     real)
         local in=$src
         if [[ $src == *.opus ]]; then
@@ -120,7 +135,7 @@ mkdir -p "$data/train" "$data/held-out"
 # One line per render: ID SPLIT KIND PACKAGE SOURCE VARIANT.
 list() {
     local kind split pkgs p f m n
-    for kind in midi module real; do
+    for kind in midi module real project; do
         for split in train held-out; do
             local var="${kind}_${split//-/_}[@]"
             pkgs=("${!var}")

@@ -205,6 +205,13 @@ def main():
     allx = np.concatenate([x for _, x, _ in items])
     mean, std = allx.mean(axis=0), allx.std(axis=0) + 1e-3
     kinds = sorted({k for k, _, _ in items})
+    # A project's song is drawn as often as a module's: both are a sequencer's exact grid, and
+    # the few projects would otherwise weigh as much as all the MIDI songs.
+    pool_of = {"project": "module"}
+    pools = {}
+    for it in items:
+        pools.setdefault(pool_of.get(it[0], it[0]), []).append(it)
+    pool_names = sorted(pools)
     print(f"train: {len(items)} renders ({', '.join(f'{k} {sum(1 for i in items if i[0] == k)}' for k in kinds)}),"
           f" {len(allx) / 360000:.1f} h, {BANDS} bands; read in {time.time() - start:.0f} s")
 
@@ -216,8 +223,7 @@ def main():
     for step in range(a.steps):
         xs, ys = [], []
         for _ in range(a.batch):
-            kind = kinds[rng.randrange(len(kinds))]  # each kind of music as often
-            pool = [i for i in items if i[0] == kind]
+            pool = pools[pool_names[rng.randrange(len(pool_names))]]  # each kind of music as often
             _, x, y = pool[rng.randrange(len(pool))]
             at = rng.randrange(max(1, len(x) - CHUNK))
             cx, cy = x[at:at + CHUNK], y[at:at + CHUNK]
