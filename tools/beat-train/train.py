@@ -182,6 +182,8 @@ def main():
     p.add_argument("--exclude", default="", help="packages (comma-separated) left out, to validate on")
     p.add_argument("--tilt", type=float, default=0.0,
                    help="largest random tilt of the levels from the lowest band to the highest, in log10")
+    p.add_argument("--band-mask", type=int, default=0,
+                   help="hide a random run of up to this many bands in each sequence (0: none)")
     a = p.parse_args()
     torch.set_num_threads(a.threads)
     torch.manual_seed(a.seed)
@@ -237,7 +239,13 @@ def main():
                 cx[:, :BANDS] += rng.uniform(-a.tilt, a.tilt) * np.linspace(-0.5, 0.5, BANDS, dtype=np.float32)
             xs.append(cx)
             ys.append(cy)
-        x = torch.tensor((np.stack(xs) - mean) / std, dtype=torch.float32)
+        xn = (np.stack(xs) - mean) / std
+        for b in range(len(xn) if a.band_mask else 0):  # the net may not lean on one band alone
+            width = rng.randint(1, a.band_mask)
+            lo = rng.randrange(BANDS - width + 1)
+            xn[b, :, lo:lo + width] = 0
+            xn[b, :, BANDS + lo:BANDS + lo + width] = 0
+        x = torch.tensor(xn, dtype=torch.float32)
         y = torch.tensor(np.stack(ys))
         logits = net(x)
         loss_all = torch.nn.functional.binary_cross_entropy_with_logits(
