@@ -62,7 +62,9 @@ case "${1:-}" in
         timgm6mb-soundfont musescore-general-soundfont-small
         # the beat-grid scorer is checked against the field's reference library; npm installs
         # essentia.js's beat trackers into tools/beat-eval/essentia
-        python3-mir-eval nodejs)
+        python3-mir-eval nodejs
+        # the beat activation's training decodes the Opus recordings of warzone2100-music
+        opus-tools)
     ;;
 --package) packages+=(dpkg-dev) ;;
 --package-check) packages+=(dpkg-dev lintian) ;;

@@ -94,7 +94,7 @@ def main():
     by_kind = defaultdict(list)
     for it in items:
         by_kind[it[2]].append(it)
-    for kind in ("midi", "module", "real"):
+    for kind in ("midi", "module", "real", "project"):
         rows = by_kind.get(kind)
         if not rows:
             continue

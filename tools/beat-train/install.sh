@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=SCRIPTDIR/packages.sh
 . "$here/packages.sh"
 tools=(python3-torch python3-numpy libopenmpt-dev fluidsynth sox libsox-fmt-all vorbis-tools
-    flac nodejs fluid-soundfont-gm timgm6mb-soundfont musescore-general-soundfont-small)
+    flac opus-tools lmms hydrogen nodejs fluid-soundfont-gm timgm6mb-soundfont musescore-general-soundfont-small)
 want=("${tools[@]}" "${train_packages[@]}" "${held_out_packages[@]}")
 missing=()
 for p in "${want[@]}"; do

@@ -6,7 +6,8 @@
 # and the instruments, drums, level, EQ, reverb, compression, distortion, noise and lossy
 # encoding varied by a seed of the song's name (training only), the truth the notated beats
 # (midi_kicks --beats); modules by module_rows (libopenmpt), the truth each beat's row as it
-# renders; real recordings are labelled where essentia.js's two offline trackers agree.
+# renders; real recordings are labelled where essentia.js's two offline trackers agree;
+# LMMS and Hydrogen projects are rendered headless, the truth the grid of their tempo from 0.
 # DATA_DIR gets SPLIT/ID.wav (44.1 kHz mono), ID.beats ("seconds beat-in-bar", 0 where the
 # bar is not known), ID.spans ("start end" of the stretches the truth holds for) and
 # items.txt ("ID SPLIT KIND PACKAGE SOURCE"). Needs install.sh and the targets midi_kicks and
@@ -51,7 +52,9 @@ augment() {
 seed_of() { cksum <<<"$1" | awk '{ print $1 % 32768 }'; }
 whole_span() { echo "0 $(soxi -D "$1")" >"$2"; }
 
-# job ID SPLIT KIND PACKAGE SOURCE VARIANT: one render with its truth.
+# job ID SPLIT KIND PACKAGE SOURCE VARIANT: one render with its truth. Each output is made
+# aside and moved in, so a data folder of hard links to another's renders is never written
+# through.
 job() {
     local id=$1 split=$2 kind=$3 src=$5 variant=$6 dir=$data/$2 tmp seed
     local out=$dir/$id
@@ -74,17 +77,36 @@ job() {
         first=$("$bin/midi_kicks" --info "$tmp/t.mid" | awk '{ s = $4 - 1; print s < 0 ? 0 : s }')
         sox -q "$tmp/raw.wav" -b 16 "$tmp/a.wav" remix - trim "$first" "$train_seconds" gain -n -1
         "$bin/midi_kicks" --beats "$tmp/t.mid" |
-            awk -v f="$first" -v e="$train_seconds" '$1 >= f && $1 - f < e { printf "%.4f %d\n", $1 - f, $2 }' >"$out.beats"
+            awk -v f="$first" -v e="$train_seconds" '$1 >= f && $1 - f < e { printf "%.4f %d\n", $1 - f, $2 }' >"$tmp/beats"
         ;;
     module)
-        "$bin/module_rows" "$src" "$tmp/raw.wav" "$train_seconds" >"$out.beats"
+        "$bin/module_rows" "$(unpack_member "$src" "$tmp")" "$tmp/raw.wav" "$train_seconds" >"$tmp/beats"
         sox -q "$tmp/raw.wav" -b 16 "$tmp/a.wav" gain -n -1
         ;;
+    project)
+        local tempo
+        tempo=$(python3 "$here/project_tempo.py" "$src") || { rm -rf "$tmp"; return 0; }
+        case $src in
+        *.h2song) HOME=$tmp h2cli -s "$src" -o "$tmp/raw.wav" -r 44100 >/dev/null 2>&1 ;;
+        *) HOME=$tmp QT_QPA_PLATFORM=offscreen lmms --allowroot -r "$src" -o "$tmp/raw.wav" \
+            -f wav -s 44100 >/dev/null 2>&1 ;;
+        esac
+        sox -q "$tmp/raw.wav" -b 16 "$tmp/a.wav" remix - trim 0 "$train_seconds" gain -n -1
+        awk -v e="$(soxi -D "$tmp/a.wav")" -v t="$tempo" 'BEGIN {
+            split(t, f, " ")
+            for (k = 0; k * 60 / f[1] < e; k++) printf "%.4f %d\n", k * 60 / f[1], f[2] ? k % f[2] + 1 : 0
+        }' >"$tmp/beats"
+        ;;
     real)
-        sox -q "$src" -r 44100 -b 16 "$tmp/a.wav" remix - trim 0 "$real_seconds" gain -n -1
+        local in=$src
+        if [[ $src == *.opus ]]; then
+            opusdec --quiet --rate 44100 "$src" "$tmp/o.wav"
+            in=$tmp/o.wav
+        fi
+        sox -q "$in" -r 44100 -b 16 "$tmp/a.wav" remix - trim 0 "$real_seconds" gain -n -1
         node "$essentia/track.js" BeatTrackerDegara "$tmp/a.wav" >"$tmp/d" 2>/dev/null
         node "$essentia/track.js" BeatTrackerMultiFeature "$tmp/a.wav" >"$tmp/m" 2>/dev/null
-        python3 "$here/agree.py" "$tmp/d" "$tmp/m" "$out.beats" "$tmp/spans"
+        python3 "$here/agree.py" "$tmp/d" "$tmp/m" "$tmp/beats" "$tmp/spans"
         ;;
     esac
     if [ "$split" = train ] && [ "$kind" != real ]; then
@@ -92,7 +114,8 @@ job() {
     else
         mv "$tmp/a.wav" "$out.wav"
     fi
-    if [ "$kind" = real ]; then mv "$tmp/spans" "$out.spans"; else whole_span "$out.wav" "$out.spans"; fi
+    mv "$tmp/beats" "$out.beats"
+    if [ "$kind" = real ]; then mv "$tmp/spans" "$out.spans"; else whole_span "$out.wav" "$tmp/spans" && mv "$tmp/spans" "$out.spans"; fi
     rm -rf "$tmp"
 }
 
@@ -111,14 +134,15 @@ done
 mkdir -p "$data/train" "$data/held-out"
 # One line per render: ID SPLIT KIND PACKAGE SOURCE VARIANT.
 list() {
-    local kind split pkgs p f n
-    for kind in midi module real; do
+    local kind split pkgs p f m n
+    for kind in midi module real project; do
         for split in train held-out; do
             local var="${kind}_${split//-/_}[@]"
             pkgs=("${!var}")
             for p in "${pkgs[@]}"; do
                 while read -r f; do
-                    n=$(basename "${f%.*}" | tr -c 'A-Za-z0-9_\n-' '_')
+                    m=${f##*#} # a song in an archive is named by its member
+                    n=$(basename "${m%.*}" | tr -c 'A-Za-z0-9_\n-' '_')
                     n=${p%%-*}_$n
                     if [ "$kind" = midi ] && [ "$split" = train ]; then
                         for v in 0 1 2; do echo "${n}_f$v $split $kind $p $f $v"; done
@@ -132,10 +156,12 @@ list() {
         done
     done
 }
-list >"$data/jobs.txt"
+list >"$data/jobs.txt.new"
+mv "$data/jobs.txt.new" "$data/jobs.txt"
 xargs -P "$jobs" -L 1 "$0" --job "$data" <"$data/jobs.txt" || true
 # The renders that came out with a truth, for the training to read.
 while read -r id split kind p f _; do
     [ -s "$data/$split/$id.spans" ] && [ -s "$data/$split/$id.beats" ] && echo "$id $split $kind $p $f"
-done <"$data/jobs.txt" >"$data/items.txt"
+done <"$data/jobs.txt" >"$data/items.txt.new"
+mv "$data/items.txt.new" "$data/items.txt"
 echo "render: $(wc -l <"$data/items.txt") items of $(wc -l <"$data/jobs.txt") in $data"

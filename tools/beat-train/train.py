@@ -180,6 +180,10 @@ def main():
     p.add_argument("--dropout", type=float, default=0.0)
     p.add_argument("--weight-decay", type=float, default=0.0)
     p.add_argument("--exclude", default="", help="packages (comma-separated) left out, to validate on")
+    p.add_argument("--tilt", type=float, default=0.0,
+                   help="largest random tilt of the levels from the lowest band to the highest, in log10")
+    p.add_argument("--band-mask", type=int, default=0,
+                   help="hide a random run of up to this many bands in each sequence (0: none)")
     a = p.parse_args()
     torch.set_num_threads(a.threads)
     torch.manual_seed(a.seed)
@@ -203,6 +207,13 @@ def main():
     allx = np.concatenate([x for _, x, _ in items])
     mean, std = allx.mean(axis=0), allx.std(axis=0) + 1e-3
     kinds = sorted({k for k, _, _ in items})
+    # A project's song is drawn as often as a module's: both are a sequencer's exact grid, and
+    # the few projects would otherwise weigh as much as all the MIDI songs.
+    pool_of = {"project": "module"}
+    pools = {}
+    for it in items:
+        pools.setdefault(pool_of.get(it[0], it[0]), []).append(it)
+    pool_names = sorted(pools)
     print(f"train: {len(items)} renders ({', '.join(f'{k} {sum(1 for i in items if i[0] == k)}' for k in kinds)}),"
           f" {len(allx) / 360000:.1f} h, {BANDS} bands; read in {time.time() - start:.0f} s")
 
@@ -214,8 +225,7 @@ def main():
     for step in range(a.steps):
         xs, ys = [], []
         for _ in range(a.batch):
-            kind = kinds[rng.randrange(len(kinds))]  # each kind of music as often
-            pool = [i for i in items if i[0] == kind]
+            pool = pools[pool_names[rng.randrange(len(pool_names))]]  # each kind of music as often
             _, x, y = pool[rng.randrange(len(pool))]
             at = rng.randrange(max(1, len(x) - CHUNK))
             cx, cy = x[at:at + CHUNK], y[at:at + CHUNK]
@@ -225,9 +235,17 @@ def main():
             gain = rng.uniform(-0.3, 0.3)  # a louder or quieter master, as log10 levels move
             cx = cx.copy()
             cx[:, :BANDS] += gain
+            if a.tilt:  # a brighter or duller mix; the rises, differences of levels, stay
+                cx[:, :BANDS] += rng.uniform(-a.tilt, a.tilt) * np.linspace(-0.5, 0.5, BANDS, dtype=np.float32)
             xs.append(cx)
             ys.append(cy)
-        x = torch.tensor((np.stack(xs) - mean) / std, dtype=torch.float32)
+        xn = (np.stack(xs) - mean) / std
+        for b in range(len(xn) if a.band_mask else 0):  # the net may not lean on one band alone
+            width = rng.randint(1, a.band_mask)
+            lo = rng.randrange(BANDS - width + 1)
+            xn[b, :, lo:lo + width] = 0
+            xn[b, :, BANDS + lo:BANDS + lo + width] = 0
+        x = torch.tensor(xn, dtype=torch.float32)
         y = torch.tensor(np.stack(ys))
         logits = net(x)
         loss_all = torch.nn.functional.binary_cross_entropy_with_logits(
