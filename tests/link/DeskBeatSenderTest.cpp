@@ -16,6 +16,7 @@ namespace zrv {
 namespace {
 
 using test::ForkedChild;
+using test::NoNewDescriptors;
 using test::RuntimeDir;
 
 class DeskBeatSenderTest : public ::testing::Test {
@@ -77,7 +78,8 @@ TEST_F(DeskBeatSenderTest, APostOpensNoDescriptor) {
         DeskBeatSender sender(std::chrono::milliseconds(5000));
         if (sender.send() != DeskBeatSender::Outcome::Sent)
             return 2;
-        if (!ForkedChild::allowNoNewDescriptors())
+        const NoNewDescriptors none;
+        if (!none.applied())
             return 3;
         for (int i = 1; i < kBeats; ++i)
             if (sender.send() != DeskBeatSender::Outcome::Sent)

@@ -52,20 +52,35 @@ public:
         return WIFEXITED(*status_) ? std::optional<int>(WEXITSTATUS(*status_)) : std::nullopt;
     }
 
-    // The lowest descriptor free now becomes the limit: from here on the process can open no
-    // more than it closes. Only for the child.
-    static bool allowNoNewDescriptors(int spare = 0) {
-        const int next = ::dup(0);
-        if (next < 0)
-            return false;
-        ::close(next);
-        const rlimit limit{rlim_t(next + spare), rlim_t(next + spare)};
-        return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
-    }
-
 private:
     pid_t pid_ = -1;
     std::optional<int> status_;
+};
+
+// While it lives, the lowest descriptor free at its making is the (soft) limit: the process
+// can open no more than it closes. Only for a child. The limit comes back before what was made
+// earlier is destroyed, for the sanitizers, which need a pipe to look at an object.
+class NoNewDescriptors {
+public:
+    NoNewDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &before_);
+        const int next = ::dup(0);
+        if (next < 0)
+            return;
+        ::close(next);
+        rlimit limit = before_;
+        limit.rlim_cur = rlim_t(next);
+        applied_ = ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+    }
+    ~NoNewDescriptors() { ::setrlimit(RLIMIT_NOFILE, &before_); }
+    NoNewDescriptors(const NoNewDescriptors&) = delete;
+    NoNewDescriptors& operator=(const NoNewDescriptors&) = delete;
+
+    bool applied() const { return applied_; }
+
+private:
+    rlimit before_{};
+    bool applied_ = false;
 };
 
 } // namespace zrv::test

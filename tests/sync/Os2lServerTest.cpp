@@ -22,6 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::ForkedChild;
+using test::NoNewDescriptors;
 
 UniqueFd connectTo(int port, bool wait = true) {
     UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (wait ? 0 : SOCK_NONBLOCK), 0));
@@ -315,14 +316,17 @@ TEST(Os2lServer, OutOfDescriptorsItTurnsNewcomersAwayWithoutSpinning) {
         std::vector<UniqueFd> senders;
         for (int i = 0; i < 10; ++i)
             senders.push_back(connectTo(opened.server->port(), false));
-        if (!ForkedChild::allowNoNewDescriptors())
-            return 3;
-        rusage before{}, after{};
-        ::getrusage(RUSAGE_SELF, &before);
         const auto stop = loop.createAlarm([&] { loop.stop(); });
         stop->wakeAt(loop.now() + 300ms);
-        loop.run();
-        ::getrusage(RUSAGE_SELF, &after);
+        rusage before{}, after{};
+        {
+            const NoNewDescriptors none;
+            if (!none.applied())
+                return 3;
+            ::getrusage(RUSAGE_SELF, &before);
+            loop.run();
+            ::getrusage(RUSAGE_SELF, &after);
+        }
         const auto cpu = [](const rusage& r) {
             return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1'000'000LL + r.ru_utime.tv_usec +
                    r.ru_stime.tv_usec;
