@@ -14,9 +14,14 @@ constexpr int kSupportHops = 3;            // a beat's onsets are looked for thi
 constexpr int kSteadyLooks = 3;
 constexpr int kFireAfterLooks = 2; // the tempo has held this many looks before a beat fires
 constexpr double kSteadyOctaves = 0.03;
-constexpr double kMovePhase = 1.3;      // onsets elsewhere this much above the grid's,
-constexpr int kMovePhaseBeats = 4;      // this many beats running, move the grid
-constexpr int kNewGridBeats = 4;        // a grid this new moves at once, to lock sooner
+// The filter's likeliest period moves by a hop or two between looks while it holds the beat.
+constexpr double kFilterSteadyOctaves = 0.1;
+constexpr std::int64_t kFilterHeldBeats = 4; // then it fires through a wavering tempo
+constexpr double kPeakHalfLife = 8.0;        // s: the onsets are heard against their recent peak
+constexpr double kHalveHold = 0.8; // a halved beat stays halved down to this share of the tempo
+constexpr double kMovePhase = 1.3; // onsets elsewhere this much above the grid's,
+constexpr int kMovePhaseBeats = 4; // this many beats running, move the grid
+constexpr int kNewGridBeats = 4;   // a grid this new moves at once, to lock sooner
 constexpr std::int64_t kKickLagMs = 13; // the kick follower fires this late, median
 } // namespace
 
@@ -26,7 +31,8 @@ BeatTracker::Settings BeatTracker::Settings::forNet() {
     s.hopSeconds = 0.01;  // the network's frames
     s.lagSeconds = 0.005; // it says a beat in the hop the beat falls in: half a hop late
     s.phaseKickWeight = 0.0;
-    s.barChangeWeight = 0.0;
+    s.filter = true;
+    s.onsetMix = 0.75;
     return s;
 }
 
@@ -42,6 +48,17 @@ BeatTracker::BeatTracker(int sampleRate, const Settings& settings)
     assert(sampleRate > 0 && settings.beatsPerBar > 0);
     if (settings.net)
         net_.emplace();
+    if (settings.filter) {
+        auto f = settings.beatFilter;
+        f.hopSeconds = settings.hopSeconds;
+        filter_.emplace(f);
+    }
+}
+
+double BeatTracker::currentBpm() const {
+    if (!filter_)
+        return tempo_.bpm();
+    return filter_->bpm() / (halved_ ? 2.0 : 1.0);
 }
 
 std::vector<BeatTracker::Beat> BeatTracker::push(std::span<const float> samples) {
@@ -60,6 +77,7 @@ std::vector<BeatTracker::Beat> BeatTracker::push(std::span<const float> samples)
         if (nextFrame_ >= 0 && nextFrame_ <= frames_) {
             // The beat placed half a beat ago falls here: count it, and fire it unless the
             // music stopped or the break has gone on too long.
+            const bool sounding = soundSince(lastBeatHop_);
             lastBeatHop_ = nextBeatHop_;
             nextFrame_ = -1;
             predicted_ = false;
@@ -67,8 +85,7 @@ std::vector<BeatTracker::Beat> BeatTracker::push(std::span<const float> samples)
             noteHarmonyChange();
             const auto bar = static_cast<std::int64_t>(barAccent_.size());
             inBar_ = static_cast<int>(((count_ - downbeat()) % bar + bar) % bar) + 1;
-            const bool sounding = static_cast<double>(hops_ - lastSoundHop_) <= periodHops() + 1;
-            if (weakRun_ < settings_.breakBeats && sounding && steadyLooks_ >= kFireAfterLooks) {
+            if (weakRun_ < settings_.breakBeats && sounding && steadyToFire()) {
                 fired.push_back({frames_, inBar_});
                 ++beats_;
             }
@@ -82,11 +99,22 @@ std::vector<BeatTracker::Beat> BeatTracker::push(std::span<const float> samples)
 }
 
 std::optional<std::int64_t> BeatTracker::nextBeatFrame() const {
-    const bool sounding = static_cast<double>(hops_ - lastSoundHop_) <= periodHops() + 1;
-    if (!predicted_ || nextFrame_ < 0 || weakRun_ >= settings_.breakBeats || !sounding ||
-        steadyLooks_ < kFireAfterLooks)
+    if (!predicted_ || nextFrame_ < 0 || weakRun_ >= settings_.breakBeats ||
+        !soundSince(lastBeatHop_) || !steadyToFire())
         return std::nullopt;
     return nextFrame_;
+}
+
+bool BeatTracker::soundSince(double beatHop) const {
+    // The filter's beats can fall a little early, so there it is sound that went on past
+    // the beat before, not sound within a period.
+    if (filter_)
+        return static_cast<double>(lastSoundHop_) > beatHop + kSupportHops;
+    return static_cast<double>(hops_ - lastSoundHop_) <= periodHops() + 1;
+}
+
+bool BeatTracker::steadyToFire() const {
+    return steadyLooks_ >= kFireAfterLooks || (filter_ && count_ >= kFilterHeldBeats);
 }
 
 bool BeatTracker::locked() const {
@@ -101,6 +129,10 @@ void BeatTracker::forget() {
     accent_.clear();
     kickAt_.clear();
     tempo_.reset();
+    if (filter_)
+        filter_->reset();
+    halved_ = false;
+    onsetPeak_ = 0.0;
     lastTempo_ = 0.0;
     steadyLooks_ = 0;
     sinceTempo_ = 0;
@@ -142,9 +174,24 @@ void BeatTracker::hop() {
         forget();
     if (quietHops_ >= silentHops)
         return;
+    // What the filter hears: the activation mixed with the onsets against their recent peak.
+    double heardByFilter = 0.0;
+    if (filter_) {
+        const double bands = h.flux + settings_.lowWeight * h.low;
+        onsetPeak_ = std::max(bands, onsetPeak_ * std::exp2(-settings_.hopSeconds / kPeakHalfLife));
+        const double o = onsetPeak_ > 0.0 ? bands / onsetPeak_ : 0.0;
+        heardByFilter = net_ ? (1.0 - settings_.onsetMix) * heard.beat + settings_.onsetMix * o : o;
+        // Through a break it runs on at its tempo: hearing no beat there for beat after beat
+        // would draw it to the slowest tempo, whose beats are the fewest.
+        if (weakRun_ > 0)
+            filter_->pushUnheard();
+        else
+            filter_->push(heardByFilter);
+    }
 
-    const double odf =
-        net_ ? heard.beat : h.flux + settings_.lowWeight * h.low + settings_.midWeight * h.mid;
+    const double odf = filter_ ? heardByFilter
+                       : net_  ? heard.beat
+                               : h.flux + settings_.lowWeight * h.low + settings_.midWeight * h.mid;
     const bool known = tempo_.bpm() > 0.0;
     double cs = odf;
     if (known) {
@@ -163,7 +210,7 @@ void BeatTracker::hop() {
     for (auto* q : {&onset_, &score_, &low_, &accent_, &kickAt_}) {
         q->push_back(q == &onset_    ? odf
                      : q == &score_  ? cs
-                     : q == &low_    ? (net_ ? heard.downbeat : h.lowPower)
+                     : q == &low_    ? (net_ && settings_.netBar ? heard.downbeat : h.lowPower)
                      : q == &accent_ ? accent
                                      : 0.0);
         if (q->size() > historyHops_)
@@ -184,11 +231,18 @@ void BeatTracker::hop() {
     // Through a break the tempo holds: what little sounds then is no pulse to go by.
     if (++sinceTempo_ >= every && weakRun_ == 0) {
         sinceTempo_ = 0;
-        const double bpm = tempo_.update(std::vector<double>(onset_.begin(), onset_.end()));
+        const double bpm = filter_
+                               ? currentBpm()
+                               : tempo_.update(std::vector<double>(onset_.begin(), onset_.end()));
         const bool steady =
-            lastTempo_ > 0.0 && std::abs(std::log2(bpm / lastTempo_)) < kSteadyOctaves;
+            lastTempo_ > 0.0 && std::abs(std::log2(bpm / lastTempo_)) <
+                                    (filter_ ? kFilterSteadyOctaves : kSteadyOctaves);
         steadyLooks_ = steady ? steadyLooks_ + 1 : 0;
         lastTempo_ = bpm;
+    }
+    if (filter_) {
+        filterHop(cur);
+        return;
     }
     if (tempo_.bpm() <= 0.0)
         return;
@@ -307,10 +361,58 @@ int BeatTracker::downbeat() const {
     return best;
 }
 
-void BeatTracker::predict() {
-    predicted_ = true;
-    const auto cur = static_cast<double>(hops_ - 1);
+void BeatTracker::filterHop(std::int64_t cur) {
+    if (predicted_)
+        return;
+    const auto e = filter_->best();
+    auto at = static_cast<double>(cur + e.hopsToBeat);
+    // Of two levels the one nearer 120: a fast beat is fired every other time, on the phase
+    // where the activation was stronger when it was halved, and kept on it: a level or phase
+    // that flips back and forth is worse for the lights than either.
+    const double tau = e.periodHops;
+    const double bpm = 60.0 / (tau * settings_.hopSeconds);
+    if (bpm <= settings_.halveOverBpm * kHalveHold) {
+        halved_ = false;
+    } else if (halved_ || bpm > settings_.halveOverBpm) {
+        const bool was = halved_ && lastBeatHop_ >= 0.0;
+        halved_ = true;
+        if (was)
+            while (at - lastBeatHop_ < 1.5 * tau)
+                at += tau;
+        const double own = phaseSum(at, 2.0 * tau);
+        const double other = phaseSum(at + tau, 2.0 * tau);
+        if (!was && other > own)
+            at += tau;
+    }
     const double period = periodHops();
+    while (lastBeatHop_ >= 0.0 && at - lastBeatHop_ < 0.5 * e.periodHops)
+        at += period;
+    if (at - static_cast<double>(cur) > period / 2)
+        return;
+    predicted_ = true;
+    if (lastBeatHop_ >= 0.0)
+        noteBeatHeard();
+    placeNext(at);
+}
+
+double BeatTracker::phaseSum(double beatHop, double period) const {
+    // The activation near each beat one period apart back from beatHop, as far as it is held.
+    const auto newest = static_cast<double>(hops_ - 1);
+    double sum = 0.0;
+    for (double at = beatHop - period; newest - at < static_cast<double>(accent_.size()) - 3;
+         at -= period) {
+        double peak = 0.0;
+        for (int j = -2; j <= 2; ++j) {
+            const auto back = static_cast<std::int64_t>(std::lround(newest - at)) + j;
+            if (back >= 0 && back < static_cast<std::int64_t>(accent_.size()))
+                peak = std::max(peak, accent_[accent_.size() - 1 - static_cast<std::size_t>(back)]);
+        }
+        sum += peak;
+    }
+    return sum;
+}
+
+void BeatTracker::noteBeatHeard() {
     // How loud the last beat's onsets were: a run of weak ones is a break.
     const auto beatHop = static_cast<std::int64_t>(std::lround(lastBeatHop_));
     const double s = support(beatHop);
@@ -323,6 +425,13 @@ void BeatTracker::predict() {
         weakRun_ = 0;
         usualSupport_ = usualSupport_ == 0.0 ? s : 0.9 * usualSupport_ + 0.1 * s;
     }
+}
+
+void BeatTracker::predict() {
+    predicted_ = true;
+    const auto cur = static_cast<double>(hops_ - 1);
+    const double period = periodHops();
+    noteBeatHeard();
 
     // Run the score forward with no onsets to come and take its peak near one period on.
     const double expected = lastBeatHop_ + period;
@@ -358,7 +467,11 @@ void BeatTracker::predict() {
         bestHop += shift;
         movePhaseRun_ = 0;
     }
-    nextBeatHop_ = bestHop;
+    placeNext(bestHop);
+}
+
+void BeatTracker::placeNext(double beatHop) {
+    nextBeatHop_ = beatHop;
     const auto lag = static_cast<std::int64_t>(std::lround(settings_.lagSeconds * rate_));
     nextFrame_ = std::max(
         frames_ + 1,

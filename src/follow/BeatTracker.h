@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BeatFilter.h"
 #include "BeatNet.h"
 #include "KickFollower.h"
 #include "OnsetBands.h"
@@ -31,7 +32,10 @@ namespace zrv {
 // The bar starts on the beat where, over the last bars, the low band is loudest and the
 // harmony (PitchClasses) changes most. With Settings::net the trained activation (BeatNet)
 // is the onset function and the phase's check in place of the bands, and its downbeat
-// activation stands for the low band's loudness in finding the bar.
+// activation stands for the low band's loudness in finding the bar. With Settings::filter the
+// tempo and phase come from a forward filter (BeatFilter) over the activation, mixed with the
+// onsets, in place of the tempo induction and the score; each beat is still placed half a
+// beat ahead, and a beat over halveOverBpm is fired every other time.
 class BeatTracker {
 public:
     struct Settings {
@@ -55,7 +59,14 @@ public:
         double barChangeWeight = 2.0;  // the harmony's change against the low band's loudness
                                        // in finding the bar's first beat
         int beatsPerBar = 4;
-        bool net = false; // hear through the trained activation, 10 ms hops
+        bool net = false;    // hear through the trained activation, 10 ms hops
+        bool filter = false; // the tempo and phase from BeatFilter
+        BeatFilter::Settings beatFilter;
+        bool netBar = true;    // with net: the bar from its downbeat activation, else from the
+                               // low band and the harmony as without it
+        double onsetMix = 0.0; // with net and filter: this share of what it hears is the
+                               // onsets', the rest the activation
+        double halveOverBpm = 170.0; // with filter: a faster beat is fired every other time
 
         // The settings the trained activation is followed with.
         static Settings forNet();
@@ -85,10 +96,18 @@ public:
 
 private:
     void hop();
+    bool steadyToFire() const;
+    // Whether anything sounded since the beat at beatHop, so the next may fire.
+    bool soundSince(double beatHop) const;
     void forget();
-    double periodHops() const { return 60.0 / tempo_.bpm() / settings_.hopSeconds; }
+    double currentBpm() const;
+    double periodHops() const { return 60.0 / currentBpm() / settings_.hopSeconds; }
     double scoreAt(double hopsAgo) const;
     void predict();
+    void noteBeatHeard();
+    void filterHop(std::int64_t cur);
+    double phaseSum(double beatHop, double period) const;
+    void placeNext(double beatHop);
     double support(std::int64_t atHop) const;
     double strongerPhase(double beatHop, double period) const;
     void placeInBar(std::int64_t beatHop);
@@ -133,6 +152,9 @@ private:
     std::vector<double> barAccent_;
     PitchClasses pitch_;
     std::optional<BeatNet> net_;
+    std::optional<BeatFilter> filter_;
+    double onsetPeak_ = 0.0;                // the onsets' recent peak, which they are heard against
+    bool halved_ = false;                   // every other of the filter's beats is fired
     PitchClasses::Profile beatPitch_{};     // the pitch classes heard since the last beat
     PitchClasses::Profile lastBeatPitch_{}; // and in the beat before it
     std::vector<double> barChange_;         // how much the harmony changes on each beat

@@ -121,23 +121,29 @@ TEST(BeatTrackerTest, FollowsATempoChangeWithinTwoBars) {
     std::vector<float> audio(static_cast<std::size_t>(frameAt(26.0)), 0.0f);
     play(audio, 0.5, 12.5, 120.0, kRock);
     const auto faster = play(audio, 12.5, 26.0, 128.0, kRock);
-    const auto fired = track(audio);
     const double twoBars = 8 * 60.0 / 128.0;
-    expectGrid(fired, faster, 12.5 + twoBars, faster.back() + 0.1);
+    for (const auto& settings : {BeatTracker::Settings{}, BeatTracker::Settings::forNet()}) {
+        SCOPED_TRACE(settings.net ? "net" : "onsets");
+        expectGrid(track(audio, settings), faster, 12.5 + twoBars, faster.back() + 0.1);
+    }
 }
 
 TEST(BeatTrackerTest, KeepsTheGridThroughPadsAndFallsSilentWhenTheMusicStops) {
     std::vector<float> audio(static_cast<std::size_t>(frameAt(24.0)), 0.0f);
     const auto drums = play(audio, 0.5, 12.5, 120.0, kRock);
     test::addPad(audio, 0.5, 20.5);
-    const auto fired = track(audio);
     // The pads' four bars (12.5..20.5 s) keep the drums' grid going.
     std::vector<double> grid = drums;
     for (double t = 12.5; t < 20.5 - 1e-9; t += 0.5)
         grid.push_back(t);
-    expectGrid(fired, grid, 4.5, 20.5);
-    // Silence from 20.5 s: nothing after the next beat.
-    EXPECT_TRUE(seconds(fired, 20.6, 24.0).empty());
+    for (const auto& settings : {BeatTracker::Settings{}, BeatTracker::Settings::forNet()}) {
+        SCOPED_TRACE(settings.net ? "net" : "onsets");
+        const auto fired = track(audio, settings);
+        expectGrid(fired, grid, 4.5, 20.5);
+        // Silence from 20.5 s: nothing after the next beat.
+        const auto after = seconds(fired, 20.6, 24.0);
+        EXPECT_TRUE(after.empty()) << after.size() << " beats from " << after.front() << " s";
+    }
 }
 
 TEST(BeatTrackerTest, ReLocksWithinTwoBarsAfterASongChange) {
@@ -145,8 +151,10 @@ TEST(BeatTrackerTest, ReLocksWithinTwoBarsAfterASongChange) {
     play(audio, 0.5, 14.5, 120.0, kRock);
     // The next song starts a third of a beat off the old grid, at another tempo.
     const auto next = play(audio, 14.5 + 0.2, 30.0, 100.0, kOneAndThree);
-    const auto fired = track(audio);
-    expectGrid(fired, next, 14.7 + 7.5 * 0.6, next.back() + 0.1);
+    for (const auto& settings : {BeatTracker::Settings{}, BeatTracker::Settings::forNet()}) {
+        SCOPED_TRACE(settings.net ? "net" : "onsets");
+        expectGrid(track(audio, settings), next, 14.7 + 7.5 * 0.6, next.back() + 0.1);
+    }
 }
 
 TEST(BeatTrackerTest, BeatsDoNotDependOnHowTheAudioIsCutIntoBlocks) {

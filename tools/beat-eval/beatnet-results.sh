@@ -51,8 +51,11 @@ long=$(awk '$2 == "held-out" && $3 == "real" { print $1 }' "$data/items.txt" | w
     echo "Each cell: light-F / light-CMLt, from 5 s on within the stretches the truth holds for"
     echo "(\`lightscore.py\`, through mir_eval): the best beat-F (+/- 70 ms) and CMLt over the notated"
     echo "grid, double tempo and half tempo on either phase. Roads: \`zrvfollow --beats --detect\`"
-    echo "(onsets, today's default), the same with \`--activation net\` (net), \`aubiotrack\` (causal)"
-    echo "and essentia.js's BeatTrackerDegara and BeatTrackerMultiFeature (offline, whole file)."
+    echo "(onsets, today's default), the same with \`--activation net\` (net: the network's activation"
+    echo "mixed with the onsets through the forward filter), \`aubiotrack\` (causal) and essentia.js's"
+    echo "BeatTrackerDegara and BeatTrackerMultiFeature (offline, whole file). Beside light-F and"
+    echo "light-CMLt: beat-F, CMLt and AMLt on the notated grid, the lock time (from the stretch's"
+    echo "start to the first of four beats running at a light level), the downbeat's share."
     echo
     echo "## Held-out packages (never trained or tuned on)"
     echo

@@ -4,16 +4,18 @@
 # change under the tracker as in a club. Prints a markdown table: per change, the beats of
 # the incoming song missed from the crossfade's middle until the beat grid is followed again,
 # and the time from the crossfade's end until it is locked (from there on every beat correct
-# by the CMLt rule, up to the next crossfade).
+# by the CMLt rule, up to the next crossfade), on the notated grid and on the best of it,
+# double tempo and half tempo on either phase (the light levels).
 #   tools/beat-eval/djmix.sh REALSET BIN_DIR WORK_DIR ZRVFOLLOW
-# ZRV_DJMIX_ARGS are added to zrvfollow's command (e.g. "--activation net").
+# ZRV_DJMIX_ARGS are added to zrvfollow's command (e.g. "--activation net"); ZRV_DJMIX_FROM and
+# ZRV_DJMIX_TO set the stretch of each song (seconds, 15 and 80 unless set).
 set -euo pipefail
 set_dir=${1:?usage: tools/beat-eval/djmix.sh REALSET BIN_DIR WORK_DIR ZRVFOLLOW}
 bin=${2:?}
 work=${3:?}
 follow=${4:?}
 mkdir -p "$work"
-from=15 to=80
+from=${ZRV_DJMIX_FROM:-15} to=${ZRV_DJMIX_TO:-80}
 
 # Lay out the songs: start of each in the mix, its crossfade length in, the truth.
 names=() starts=() fades=()
@@ -45,8 +47,8 @@ done
 # shellcheck disable=SC2086 # the arguments are words
 "$follow" --beats ${ZRV_DJMIX_ARGS:-} --detect "$work/mix.wav" >"$work/mix.detected"
 
-echo "| change | tempo out -> in | beats missed | re-locked after the fade (s) |"
-echo "|---|---|---|---|"
+echo "| change | tempo out -> in | beats missed | re-locked after the fade (s) | at a light level (s) |"
+echo "|---|---|---|---|---|"
 for ((i = 1; i < n; i++)); do
     mid=$(awk -v s="${starts[$i]}" -v f="${fades[$i]}" 'BEGIN { print s + f / 2 }')
     fade_end=$(awk -v s="${starts[$i]}" -v f="${fades[$i]}" 'BEGIN { print s + f }')
@@ -60,6 +62,15 @@ for ((i = 1; i < n; i++)); do
     tempo_out=$(awk -v a="${starts[$i]}" -v b="$mid" '$1 >= a && $1 < b { if (p) { s += $1 - p; c++ } p = $1 } END { printf "%.0f", c ? 60 * c / s : 0 }' "$work/mix.beats")
     tempo_in=$(awk 'NR > 1 { s += $1 - p; c++ } { p = $1 } END { printf "%.0f", c ? 60 * c / s : 0 }' "$work/seg.truth")
     relock=$(awk -v l="$lock" -v e="$fade_end" 'BEGIN { if (l < 0) print "never"; else printf "%.1f", l - e }')
-    echo "| ${names[$((i - 1))]} -> ${names[$i]} | $tempo_out -> $tempo_in | $missed | $relock |"
+    # For the lights double and half tempo on either phase are right too: the earliest lock
+    # on any of those grids.
+    awk 'NR > 1 { printf "%.6f\n", (p + $1) / 2 } { print; p = $1 }' "$work/seg.truth" >"$work/seg.double"
+    awk 'NR % 2 == 1' "$work/seg.truth" >"$work/seg.half1"
+    awk 'NR % 2 == 0' "$work/seg.truth" >"$work/seg.half2"
+    light=$(for grid in truth double half1 half2; do
+        "$bin/beat_score" --grid --from 0 "$work/seg.$grid" "$work/seg.det" | awk '{ print $6 }'
+    done | awk -v e="$fade_end" '$1 >= 0 && (best == "" || $1 < best) { best = $1 }
+        END { if (best == "") print "never"; else printf "%.1f", best - e }')
+    echo "| ${names[$((i - 1))]} -> ${names[$i]} | $tempo_out -> $tempo_in | $missed | $relock | $light |"
 done
 echo

@@ -2,11 +2,12 @@
 """Scores beat roads on the renders of tools/beat-train/render.sh and prints markdown:
     lightscore.py DATA_DIR SPLIT WORK_DIR ROAD...
 WORK_DIR/ID.ROAD holds each road's beats ("seconds [beat-in-bar]"). Within each stretch the
-truth holds for (ID.spans) and from 5 s on, as mir_eval's evaluation: beat-F (+/- 70 ms) and
-CMLt against the notated grid, and light-F and light-CMLt, the best of each over the notated
+truth holds for (ID.spans) and from 5 s on, as mir_eval's evaluation: beat-F (+/- 70 ms), CMLt
+and AMLt against the notated grid, and light-F and light-CMLt, the best of each over the notated
 grid, double tempo, and half tempo on either phase (for lights all of them are right; the
 off-beat and the 2/3 levels are not). Downbeat: of a road's beats within 70 ms of a true one
-whose place in the bar is known, the share that has it."""
+whose place in the bar is known, the share that has it. Lock time: from the first stretch's
+start to the first of four beats running within 70 ms of one light level."""
 import os
 import sys
 from collections import defaultdict
@@ -32,22 +33,45 @@ def variants(ref):
     return [ref, np.sort(np.concatenate([ref, mids])), ref[0::2], ref[1::2]]
 
 
+def lock_time(ref_variants, det, start):
+    """Seconds from start to the first of four estimated beats running that each fall within
+    70 ms of a beat of one light level; None where that never happens."""
+    hit = [any(len(v) and np.min(np.abs(v - t)) <= 0.07 for v in ref_variants) for t in det]
+    for i in range(len(det) - 3):
+        if all(hit[i:i + 4]):
+            return det[i] - start
+    return None
+
+
 def scores(truth, est, spans):
-    """beat-F, CMLt, light-F, light-CMLt over the spans, weighted by their true beats."""
-    sums = np.zeros(4)
+    """beat-F, CMLt, light-F, light-CMLt, AMLt over the spans, weighted by their true beats,
+    and the lock time in the first span (None where it never locks)."""
+    sums = np.zeros(5)
+    lock = None
+    first = True
     weight = 0
-    for a, b in spans:
-        a = max(a, FROM)
+    for start, b in spans:
+        if first:
+            # Locking is timed from the first stretch's own start, scores from FROM on.
+            whole = np.array([t for t, _ in truth if start <= t <= b])
+            if len(whole) >= 4:
+                lock = lock_time(variants(whole),
+                                 np.array([t for t, _ in est if start - 0.07 <= t <= b + 0.07]),
+                                 start)
+            first = False
+        a = max(start, FROM)
         ref = np.array([t for t, _ in truth if a <= t <= b])
         det = np.array([t for t, _ in est if a - 0.07 <= t <= b + 0.07])
         if len(ref) < 4:
             continue
         vs = variants(ref)
         f = [mir_eval.beat.f_measure(v, det) if len(v) >= 2 else 0.0 for v in vs]
-        c = [mir_eval.beat.continuity(v, det)[1] if len(v) >= 2 and len(det) >= 2 else 0.0 for v in vs]
-        sums += len(ref) * np.array([f[0], c[0], max(f), max(c)])
+        cont = [mir_eval.beat.continuity(v, det) if len(v) >= 2 and len(det) >= 2 else (0.0,) * 4
+                for v in vs]
+        c = [x[1] for x in cont]
+        sums += len(ref) * np.array([f[0], c[0], max(f), max(c), cont[0][3]])
         weight += len(ref)
-    return sums / weight if weight else None
+    return (sums / weight, lock) if weight else None
 
 
 def downbeat(truth, est):
@@ -81,6 +105,7 @@ def main():
         means = defaultdict(list)
         down = defaultdict(lambda: [0, 0])
         ahead = defaultdict(int)
+        locks = defaultdict(list)
         for it in rows:
             base = os.path.join(data, split, it[0])
             truth = load(base + ".beats")
@@ -89,10 +114,12 @@ def main():
             per = {}
             for r in roads:
                 est = load(os.path.join(work, f"{it[0]}.{r}"))
-                s = scores(truth, est, spans)
-                if s is None:
+                res = scores(truth, est, spans)
+                if res is None:
                     cells.append("-")
                     continue
+                s, lock = res
+                locks[r].append(lock)
                 per[r] = s
                 means[r].append(s)
                 h, ok = downbeat(truth, est)
@@ -107,9 +134,13 @@ def main():
         print("| **mean light-F / light-CMLt** | " + " | ".join(
             f"**{np.mean([m[2] for m in means[r]]):.3f} / {np.mean([m[3] for m in means[r]]):.3f}**" if means[r] else "-"
             for r in roads) + " |")
-        print("| mean beat-F / CMLt | " + " | ".join(
-            f"{np.mean([m[0] for m in means[r]]):.3f} / {np.mean([m[1] for m in means[r]]):.3f}" if means[r] else "-"
+        print("| mean beat-F / CMLt / AMLt | " + " | ".join(
+            f"{np.mean([m[0] for m in means[r]]):.3f} / {np.mean([m[1] for m in means[r]]):.3f}"
+            f" / {np.mean([m[4] for m in means[r]]):.3f}" if means[r] else "-"
             for r in roads) + " |")
+        print("| lock time, median s (never locked) | " + " | ".join(
+            f"{np.median([x for x in locks[r] if x is not None]):.1f} ({sum(x is None for x in locks[r])})"
+            if any(x is not None for x in locks[r]) else "-" for r in roads) + " |")
         print("| downbeat right (of beats hit) | " + " | ".join(
             f"{down[r][1] / down[r][0]:.2f} ({down[r][0]})" if down[r][0] else "-" for r in roads) + " |")
         if "aubiotrack" in roads:

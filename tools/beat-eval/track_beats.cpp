@@ -20,7 +20,17 @@ int main(int argc, char** argv) {
         return 1;
     const bool net = argc > 2 && std::string(argv[2]) == "net=1";
     auto settings = net ? zrv::BeatTracker::Settings::forNet() : zrv::BeatTracker::Settings{};
+    double filter = settings.filter ? 1.0 : 0.0;
+    double netBar = settings.netBar ? 1.0 : 0.0;
     const std::map<std::string, double*> knobs = {
+        {"filter", &filter},
+        {"netBar", &netBar},
+        {"halveOverBpm", &settings.halveOverBpm},
+        {"onsetMix", &settings.onsetMix},
+        {"tempoChange", &settings.beatFilter.tempoChange},
+        {"tempoJump", &settings.beatFilter.tempoJump},
+        {"filterFloor", &settings.beatFilter.floor},
+        {"maxBpm", &settings.beatFilter.maxBpm},
         {"lowWeight", &settings.lowWeight},
         {"midWeight", &settings.midWeight},
         {"tightness", &settings.tightness},
@@ -36,6 +46,8 @@ int main(int argc, char** argv) {
     if (!zrv::bench::setKnobs("track_beats", std::span<char* const>(argv + 2 + net, argv + argc),
                               knobs))
         return 2;
+    settings.filter = filter != 0.0;
+    settings.netBar = netBar != 0.0;
     zrv::BeatTracker tracker(audio->sampleRate, settings);
     const std::span<const float> all(audio->samples);
     constexpr std::size_t kBlock = 220; // what the capture hands over live, about 5 ms
