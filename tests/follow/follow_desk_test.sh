@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # zrvfollow playing a kick track steps a real zrvdesk in audio mode 3 once per kick (--kicks)
-# and, on a longer one, once per beat of the grid (--beats, also sent early with --ahead), seen
-# in the desk's trace. Needs the test runner's headless sound server (else it plays silently
-# in real time, which steps the desk just the same).
+# and, on a longer one, once per beat of the grid (--beats, also sent early with --ahead, and
+# through the trained activation), seen in the desk's trace. Needs the test runner's headless
+# sound server (else it plays silently in real time, which steps the desk just the same).
 set -euo pipefail
 zrvdesk=$1
 zrvfollow=$2
@@ -58,6 +58,16 @@ steps=$(($(lines "$trace") - before))
 if [ "$steps" -lt 22 ] || [ "$steps" -gt 33 ]; then fail "$steps steps with --ahead on the beat grid of 32 kicks"; fi
 tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 380 || gap > 620) bad = bad " " gap } { prev = $1 }
     END { if (bad) { print "beats not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven beats with --ahead"
+
+# Heard through the trained activation and its forward filter, sent early too.
+before=$(lines "$trace")
+"$zrvfollow" --beats --activation net --ahead 30 "$work/kicks16.wav" >"$work/net.out" 2>"$work/net.err" ||
+    fail "zrvfollow --activation net failed"
+sleep 0.3
+steps=$(($(lines "$trace") - before))
+if [ "$steps" -lt 22 ] || [ "$steps" -gt 33 ]; then fail "$steps steps through the net on the beat grid of 32 kicks"; fi
+tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 380 || gap > 620) bad = bad " " gap } { prev = $1 }
+    END { if (bad) { print "beats not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven beats through the net"
 
 kill -TERM "$desk"
 wait "$desk" || fail "zrvdesk did not end cleanly"
