@@ -303,25 +303,23 @@ double BeatTracker::strongerPhase(double beatHop, double period) const {
 double BeatTracker::support(std::int64_t atHop) const {
     // The strongest onset within half a period of the beat: drums that left the grid (a
     // tempo change) still count, only a stretch without any is a break.
-    const std::int64_t newest = hops_ - 1;
+    const std::int64_t back = hops_ - 1 - atHop;
     const auto half = static_cast<std::int64_t>(periodHops() / 2);
-    double best = 0.0;
-    for (std::int64_t hop = atHop - half; hop <= atHop + half; ++hop) {
-        const std::int64_t back = newest - hop;
-        if (back >= 0 && back < static_cast<std::int64_t>(onset_.size()))
-            best = std::max(best, onset_[onset_.size() - 1 - static_cast<std::size_t>(back)]);
-    }
-    return best;
+    return peakBack(onset_, back - half, back + half);
+}
+
+double BeatTracker::peakBack(const std::deque<double>& history, std::int64_t nearest,
+                             std::int64_t farthest) {
+    double peak = 0.0;
+    for (std::int64_t back = std::max<std::int64_t>(0, nearest);
+         back <= farthest && back < static_cast<std::int64_t>(history.size()); ++back)
+        peak = std::max(peak, history[history.size() - 1 - static_cast<std::size_t>(back)]);
+    return peak;
 }
 
 void BeatTracker::placeInBar(std::int64_t beatHop) {
-    const std::int64_t newest = hops_ - 1;
-    double low = 0.0;
-    for (std::int64_t hop = beatHop - kSupportHops; hop <= beatHop + kSupportHops; ++hop) {
-        const std::int64_t back = newest - hop;
-        if (back >= 0 && back < static_cast<std::int64_t>(low_.size()))
-            low = std::max(low, low_[low_.size() - 1 - static_cast<std::size_t>(back)]);
-    }
+    const std::int64_t back = hops_ - 1 - beatHop;
+    const double low = peakBack(low_, back - kSupportHops, back + kSupportHops);
     const auto bar = static_cast<std::int64_t>(barAccent_.size());
     auto& accent = barAccent_[static_cast<std::size_t>(count_ % bar)];
     // Loudness against the bar's loudest, so a louder passage does not outweigh the rest.
@@ -401,13 +399,8 @@ double BeatTracker::phaseSum(double beatHop, double period) const {
     double sum = 0.0;
     for (double at = beatHop - period; newest - at < static_cast<double>(accent_.size()) - 3;
          at -= period) {
-        double peak = 0.0;
-        for (int j = -2; j <= 2; ++j) {
-            const auto back = static_cast<std::int64_t>(std::lround(newest - at)) + j;
-            if (back >= 0 && back < static_cast<std::int64_t>(accent_.size()))
-                peak = std::max(peak, accent_[accent_.size() - 1 - static_cast<std::size_t>(back)]);
-        }
-        sum += peak;
+        const auto back = static_cast<std::int64_t>(std::lround(newest - at));
+        sum += peakBack(accent_, back - 2, back + 2);
     }
     return sum;
 }

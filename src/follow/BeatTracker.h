@@ -109,6 +109,10 @@ private:
     double phaseSum(double beatHop, double period) const;
     void placeNext(double beatHop);
     double support(std::int64_t atHop) const;
+    // The largest value of a history (newest last) from `nearest` to `farthest` hops back,
+    // 0 where it holds none of them.
+    static double peakBack(const std::deque<double>& history, std::int64_t nearest,
+                           std::int64_t farthest);
     double strongerPhase(double beatHop, double period) const;
     void placeInBar(std::int64_t beatHop);
     void noteHarmonyChange();
