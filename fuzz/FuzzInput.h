@@ -56,6 +56,23 @@ inline std::vector<std::string> wordsOf(std::span<const std::uint8_t> input) {
     return words;
 }
 
+// The words of wordsOf as main() gets them: pointers into strings it keeps.
+class Argv {
+public:
+    explicit Argv(std::span<const std::uint8_t> input) : words_(wordsOf(input)) {
+        for (std::string& word : words_)
+            pointers_.push_back(word.data());
+    }
+    Argv(const Argv&) = delete;
+    Argv& operator=(const Argv&) = delete;
+
+    std::vector<char*>& get() { return pointers_; }
+
+private:
+    std::vector<std::string> words_;
+    std::vector<char*> pointers_;
+};
+
 // A promise the code under test broke: the fuzzer keeps the input that did it.
 inline void expect(bool held, const char* promise) {
     if (!held) {

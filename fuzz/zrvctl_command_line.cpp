@@ -11,11 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zrv;
-    std::vector<std::string> words = fuzz::wordsOf({data, size});
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    const auto parsed = ZrvctlOptions::parse(argv);
+    fuzz::Argv argv({data, size});
+    const auto parsed = ZrvctlOptions::parse(argv.get());
     if (!parsed.asked.error.empty() || parsed.asked.request != ProgramCommandLine::Request::Run)
         return 0;
     const ZrvctlOptions& options = parsed.options;
