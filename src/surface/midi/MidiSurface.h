@@ -61,7 +61,6 @@ private:
     std::vector<std::unique_ptr<Connection>> connections_;
     std::set<std::string> seen_;     // the maps that had a controller once
     std::set<std::string> unmapped_; // the ports already said to have no map
-    bool saidNone_ = false;
     std::unique_ptr<Timer> pollTimer_; // last: no poll runs while the rest is taken down
 };
 
