@@ -59,8 +59,8 @@ private:
     std::unique_ptr<MidiLearner> learner_;
     DeskControl::CommandSubscription learning_;
     std::vector<std::unique_ptr<Connection>> connections_;
-    std::set<std::string> seen_;     // the maps that had a controller once
-    std::set<std::string> unmapped_; // the ports already said to have no map
+    std::set<std::string> seen_;       // the maps that had a controller once
+    std::set<std::string> unmapped_;   // the ports already said to have no map
     std::unique_ptr<Timer> pollTimer_; // last: no poll runs while the rest is taken down
 };
 
