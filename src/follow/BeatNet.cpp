@@ -20,6 +20,16 @@ static_assert(kBlockWeight.size() == kDilations.size() * kChannels * kChannels *
 double sigmoid(double x) {
     return 1.0 / (1.0 + std::exp(-x));
 }
+
+// From the script's [output][input][tap] to [tap][input][output].
+std::vector<double> tapsFirst(const float* weights, std::size_t outputs, std::size_t inputs) {
+    std::vector<double> taps(kKernel * inputs * outputs);
+    for (std::size_t o = 0; o < outputs; ++o)
+        for (std::size_t i = 0; i < inputs; ++i)
+            for (std::size_t k = 0; k < kKernel; ++k)
+                taps[(k * inputs + i) * outputs + o] = weights[(o * inputs + i) * kKernel + k];
+    return taps;
+}
 } // namespace
 
 void BeatNet::History::push(std::span<const double> row) {
@@ -39,12 +49,34 @@ std::size_t BeatNet::bands() {
 
 BeatNet::BeatNet()
     : fft_(kWindow), samples_(kWindow, 0.0), window_(kWindow), level_(kBands, 0.0),
-      features_(kFeatures, 0.0), input_(kFeatures, kKernel - 1), y_(kChannels), next_(kChannels) {
+      features_(kFeatures, 0.0), input_(kFeatures, kKernel - 1),
+      firstTaps_(tapsFirst(kFirstWeight.data(), kChannels, kFeatures)), x_(kFeatures),
+      y_(kChannels), next_(kChannels) {
     for (std::size_t n = 0; n < kWindow; ++n)
         window_[n] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(n) /
                                           static_cast<double>(kWindow));
-    for (const int d : kDilations)
-        blocks_.emplace_back(kChannels, (kKernel - 1) * static_cast<std::size_t>(d));
+    for (std::size_t b = 0; b < kDilations.size(); ++b) {
+        blocks_.emplace_back(kChannels, (kKernel - 1) * static_cast<std::size_t>(kDilations[b]));
+        blockTaps_.push_back(
+            tapsFirst(&kBlockWeight[b * kChannels * kChannels * kKernel], kChannels, kChannels));
+    }
+}
+
+void BeatNet::convolve(const History& in, std::size_t dilation, std::span<const double> taps,
+                       std::span<const float> bias, std::span<double> out) {
+    const std::size_t outputs = out.size();
+    std::copy(bias.begin(), bias.end(), out.begin());
+    const double* w = taps.data();
+    // The taps run oldest first: tap k reaches back (kKernel - 1 - k) steps of the dilation.
+    for (std::size_t k = 0; k < kKernel; ++k) {
+        const auto row = in.at((kKernel - 1 - k) * dilation);
+        for (const double x : row) {
+            for (std::size_t o = 0; o < outputs; ++o)
+                out[o] += w[o] * x;
+            w += outputs;
+        }
+    }
+    assert(w == taps.data() + taps.size());
 }
 
 void BeatNet::frontEnd(std::span<const float> hop) {
@@ -70,35 +102,18 @@ void BeatNet::frontEnd(std::span<const float> hop) {
 
 BeatNet::Activation BeatNet::push(std::span<const float> hop) {
     frontEnd(hop);
-    std::vector<double> x(kFeatures);
     for (std::size_t f = 0; f < kFeatures; ++f)
-        x[f] = (features_[f] - kFeatureMean[f]) * kFeatureScale[f];
-    input_.push(x);
-    // The taps run oldest first: tap k reaches back (kKernel - 1 - k) steps of the dilation.
-    for (std::size_t o = 0; o < kChannels; ++o) {
-        double sum = kFirstBias[o];
-        for (std::size_t k = 0; k < kKernel; ++k) {
-            const auto row = input_.at(kKernel - 1 - k);
-            const float* w = &kFirstWeight[(o * kFeatures) * kKernel + k];
-            for (std::size_t f = 0; f < kFeatures; ++f)
-                sum += w[f * kKernel] * row[f];
-        }
-        y_[o] = std::max(0.0, sum);
-    }
+        x_[f] = (features_[f] - kFeatureMean[f]) * kFeatureScale[f];
+    input_.push(x_);
+    convolve(input_, 1, firstTaps_, kFirstBias, y_);
+    for (double& y : y_)
+        y = std::max(0.0, y);
     for (std::size_t b = 0; b < blocks_.size(); ++b) {
         blocks_[b].push(y_);
-        const auto d = static_cast<std::size_t>(kDilations[b]);
-        const float* weights = &kBlockWeight[b * kChannels * kChannels * kKernel];
-        for (std::size_t o = 0; o < kChannels; ++o) {
-            double sum = kBlockBias[b * kChannels + o];
-            for (std::size_t k = 0; k < kKernel; ++k) {
-                const auto row = blocks_[b].at((kKernel - 1 - k) * d);
-                const float* w = weights + (o * kChannels) * kKernel + k;
-                for (std::size_t c = 0; c < kChannels; ++c)
-                    sum += w[c * kKernel] * row[c];
-            }
-            next_[o] = y_[o] + std::max(0.0, sum);
-        }
+        convolve(blocks_[b], static_cast<std::size_t>(kDilations[b]), blockTaps_[b],
+                 std::span(kBlockBias).subspan(b * kChannels, kChannels), next_);
+        for (std::size_t o = 0; o < kChannels; ++o)
+            next_[o] = y_[o] + std::max(0.0, next_[o]);
         std::swap(y_, next_);
     }
     double beat = kOutBias[0];

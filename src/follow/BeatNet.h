@@ -49,6 +49,10 @@ private:
     };
 
     void frontEnd(std::span<const float> hop);
+    // One causal convolution: out = bias + the taps over in's history, each output's sum in
+    // the training script's order (tap, then input).
+    static void convolve(const History& in, std::size_t dilation, std::span<const double> taps,
+                         std::span<const float> bias, std::span<double> out);
 
     FftwRealTransform fft_;
     std::vector<double> samples_;  // the newest kWindow samples
@@ -57,6 +61,10 @@ private:
     std::vector<double> features_; // of the newest hop
     History input_;                // normalised features, for the first convolution
     std::vector<History> blocks_;  // each block's input
+    // The weights laid out tap, input, output: the outputs' sums run side by side.
+    std::vector<double> firstTaps_;
+    std::vector<std::vector<double>> blockTaps_;
+    std::vector<double> x_;
     std::vector<double> y_;
     std::vector<double> next_;
 };
