@@ -57,14 +57,10 @@ template <class Rt> std::optional<unsigned> indexOf(Rt& rt, const std::string& p
 class RtInput final : public MidiInput {
 public:
     RtInput(std::unique_ptr<RtMidiIn> in, MidiBackend::OnBytes onBytes)
-        : in_(std::move(in)), onBytes_(std::move(onBytes)) {}
-    ~RtInput() override {
-        try {
-            in_->cancelCallback();
-            in_->closePort();
-        } catch (const RtMidiError&) {
-        }
-    }
+        : onBytes_(std::move(onBytes)), in_(std::move(in)) {}
+    // Not cancelled first: cancelling clears the callback under a system thread that may be
+    // about to call it. The input's end closes the port and joins that thread.
+    ~RtInput() override = default;
     void start(unsigned index) {
         in_->setCallback(&RtInput::received, this);
         // SysEx, clock and active sensing are nothing the desk plays by.
@@ -78,8 +74,9 @@ private:
         if (message && !message->empty())
             static_cast<RtInput*>(self)->onBytes_(*message);
     }
-    std::unique_ptr<RtMidiIn> in_;
+    // Before the input, so it outlives the system's thread.
     MidiBackend::OnBytes onBytes_;
+    std::unique_ptr<RtMidiIn> in_;
 };
 
 class RtOutput final : public MidiOutput {

@@ -22,11 +22,9 @@ public:
         in_.openVirtualPort("leds_in");
         out_.openVirtualPort("pads_out");
     }
-    ~MidiPeer() {
-        in_.cancelCallback();
-        in_.closePort();
-        out_.closePort();
-    }
+    // The ports close as they go, the input joining its thread before what its callback
+    // touches is gone (cancelling first would race that thread).
+    ~MidiPeer() = default;
 
     // One event on the wire, as given: running status, garbage and all.
     void send(Bytes bytes) { out_.sendMessage(&bytes); }
@@ -47,10 +45,11 @@ private:
         peer->heard_.emplace_back(message->begin(), message->end());
     }
 
-    RtMidiOut out_;
-    RtMidiIn in_;
+    // Before the ports, so they outlive the MIDI system's thread.
     mutable std::mutex mutex_;
     std::vector<Bytes> heard_;
+    RtMidiOut out_;
+    RtMidiIn in_;
 };
 
 } // namespace zrv::test
