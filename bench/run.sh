@@ -413,29 +413,34 @@ host_capture=$(measure_cost "$host_pid" 30)
 thread_ticks "$host_pid" >"$work/threads.after"
 kill -TERM "$host_pid" "$player" 2>/dev/null || true
 wait "$host_pid" "$player" 2>/dev/null || true
-follow_capture=""
-follow_steps=""
+# zrvfollow's two roads: the onset bands (the default) and the trained activation.
+follow_roads=("onsets:" "net:--activation net")
+declare -A follow_capture=() follow_steps=()
 if [ -n "$follow" ]; then
-    log "5. cost: zrvfollow capturing"
-    # A desk in audio mode 3 takes its beats, so the sample shows it really followed the sound.
-    start_desk --output "trace:$work/capture-desk.trace"
-    audio_mode_3
-    paplay "$tracks/mix-120.wav" &
-    player=$!
-    pids+=("$player")
-    "$follow" --beats --capture >"$work/zrvfollow-capture.out" 2>&1 &
-    follow_pid=$!
-    pids+=("$follow_pid")
-    sleep 2
-    steps_before=$(lines "$work/capture-desk.trace")
-    thread_ticks "$follow_pid" >"$work/follow-threads.before"
-    follow_capture=$(measure_cost "$follow_pid" 30)
-    thread_ticks "$follow_pid" >"$work/follow-threads.after"
-    follow_steps=$(($(lines "$work/capture-desk.trace") - steps_before))
-    kill -0 "$follow_pid" 2>/dev/null || fail "zrvfollow ended while it was sampled"
-    kill -TERM "$follow_pid" "$player" 2>/dev/null || true
-    wait "$follow_pid" "$player" 2>/dev/null || true
-    stop_desk
+    for road in "${follow_roads[@]}"; do
+        name=${road%%:*}
+        read -ra extra <<<"${road#*:}"
+        log "5. cost: zrvfollow capturing ($name)"
+        # A desk in audio mode 3 takes its beats, so the sample shows it really followed the sound.
+        start_desk --output "trace:$work/capture-desk-$name.trace"
+        audio_mode_3
+        paplay "$tracks/mix-120.wav" &
+        player=$!
+        pids+=("$player")
+        "$follow" --beats "${extra[@]}" --capture >"$work/zrvfollow-capture-$name.out" 2>&1 &
+        follow_pid=$!
+        pids+=("$follow_pid")
+        sleep 2
+        steps_before=$(lines "$work/capture-desk-$name.trace")
+        thread_ticks "$follow_pid" >"$work/follow-threads-$name.before"
+        follow_capture[$name]=$(measure_cost "$follow_pid" 30)
+        thread_ticks "$follow_pid" >"$work/follow-threads-$name.after"
+        follow_steps[$name]=$(($(lines "$work/capture-desk-$name.trace") - steps_before))
+        kill -0 "$follow_pid" 2>/dev/null || fail "zrvfollow ended while it was sampled"
+        kill -TERM "$follow_pid" "$player" 2>/dev/null || true
+        wait "$follow_pid" "$player" 2>/dev/null || true
+        stop_desk
+    done
 fi
 {
     echo "## 5. Cost"
@@ -444,8 +449,8 @@ fi
     echo "(utime + stime, all threads, over wall time) and /proc/PID/status (VmRSS, once a second)."
     echo "The desk uses \`--output none\` (no parallel port here); \`vishost --capture\` listens to the null"
     echo "sink's monitor while \`paplay\` plays mix-120 into it, at the plug-in's default 25 ms refresh."
-    echo "\`zrvfollow --beats --capture\` (when there is one) is sampled the same way on the same sound, posting"
-    echo "its beats to a desk in audio mode 3."
+    echo "\`zrvfollow --beats --capture\` (when there is one), with the onsets and with \`--activation net\`, is"
+    echo "sampled the same way on the same sound, posting its beats to a desk in audio mode 3."
     echo "Goal: the desk under 1 % of one core while chasing; vishost under 5 %; zrvfollow under 3 %."
     echo "Run on $cost_when; load average (1, 5, 15 min) $cost_load at the start,"
     echo "$(load) at the end."
@@ -453,8 +458,9 @@ fi
     echo "| process | CPU (% of one core) | RSS mean (MiB) | RSS max (MiB) |"
     echo "|---|---|---|---|"
     rows=("zrvdesk idle:$desk_idle" "zrvdesk chasing at level 9:$desk_chase" "vishost capturing, 25 ms refresh:$host_capture")
-    if [ -n "$follow_capture" ]; then
-        rows+=("zrvfollow --beats capturing:$follow_capture")
+    if [ -n "$follow" ]; then
+        rows+=("zrvfollow --beats capturing:${follow_capture[onsets]}")
+        rows+=("zrvfollow --beats --activation net capturing:${follow_capture[net]}")
     else
         rows+=("zrvfollow capturing (no zrvfollow binary: not measured):- - -")
     fi
@@ -468,14 +474,17 @@ fi
     echo "|---|---|"
     thread_rows "$work/threads.before" "$work/threads.after"
     echo
-    if [ -n "$follow_capture" ]; then
-        echo "zrvfollow per thread (same way); the desk took $follow_steps steps from it in those 30 s"
-        echo "(mix-120 beats twice a second):"
-        echo
-        echo "| zrvfollow thread | CPU (% of one core) |"
-        echo "|---|---|"
-        thread_rows "$work/follow-threads.before" "$work/follow-threads.after"
-        echo
+    if [ -n "$follow" ]; then
+        for road in "${follow_roads[@]}"; do
+            name=${road%%:*} opts=${road#*:}
+            echo "zrvfollow --beats${opts:+ $opts} per thread (same way); the desk took ${follow_steps[$name]} steps"
+            echo "from it in those 30 s (mix-120 beats twice a second):"
+            echo
+            echo "| zrvfollow thread | CPU (% of one core) |"
+            echo "|---|---|"
+            thread_rows "$work/follow-threads-$name.before" "$work/follow-threads-$name.after"
+            echo
+        done
     fi
 } >"$out/5.md"
 fi

@@ -22,8 +22,12 @@ struct Track {
 struct AudioOptions {
     enum class Mode { Default, Capture, Play };
 
+    // What a capture hands over at once: smaller is heard sooner, larger wakes less often.
+    static constexpr int kShortFragmentMs = 5;
+
     Mode mode = Mode::Default;
     std::string captureSource; // empty: the monitor of the default output
+    int captureFragmentMs = kShortFragmentMs;
     std::vector<Track> tracks;
 };
 

@@ -35,7 +35,7 @@ AudioSource::OpenResult AudioSource::open(const AudioOptions& options, const Rep
     std::unique_ptr<AudioSource> source(new AudioSource);
     switch (options.mode) {
     case AudioOptions::Mode::Capture: {
-        auto opened = PulseCapture::open(options.captureSource, report);
+        auto opened = PulseCapture::open(options.captureSource, report, options.captureFragmentMs);
         if (!opened.capture)
             return {nullptr, opened.error};
         source->capture_ = std::move(opened.capture);
@@ -45,7 +45,7 @@ AudioSource::OpenResult AudioSource::open(const AudioOptions& options, const Rep
         break;
     }
     case AudioOptions::Mode::Default: {
-        auto opened = PulseCapture::open({}, report);
+        auto opened = PulseCapture::open({}, report, options.captureFragmentMs);
         if (opened.capture) {
             source->capture_ = std::move(opened.capture);
             source->description_ = "listening to what the PC plays";

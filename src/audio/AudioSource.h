@@ -27,6 +27,8 @@ public:
     AudioFeed& feed() const;
     // Our own player, which a remote control may drive; null while capturing.
     FilePlayer* player() const { return player_.get(); }
+    // The capture; null while our own player plays.
+    PulseCapture* capture() const { return capture_.get(); }
     void start();
     std::string description() const { return description_; }
 

@@ -10,6 +10,7 @@
 #include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
 
+#include <cassert>
 #include <cerrno> // program_invocation_short_name names the client
 #include <chrono>
 #include <cstdio>
@@ -32,17 +33,20 @@ constexpr pa_usec_t kRetryIntervalUs = 1'000'000;
 constexpr auto kStartTimeout = std::chrono::seconds(2);
 } // namespace
 
-PulseCapture::OpenResult PulseCapture::open(const std::string& source, ReportSink report) {
+PulseCapture::OpenResult PulseCapture::open(const std::string& source, ReportSink report,
+                                            int fragmentMs) {
+    assert(fragmentMs > 0);
     std::unique_ptr<PulseCapture> capture(
-        new PulseCapture(source.empty() ? kDefaultMonitor : source, std::move(report)));
+        new PulseCapture(source.empty() ? kDefaultMonitor : source, std::move(report), fragmentMs));
     std::string error = capture->start();
     if (!error.empty())
         return {nullptr, std::move(error)};
     return {std::move(capture), {}};
 }
 
-PulseCapture::PulseCapture(std::string source, ReportSink report)
-    : source_(std::move(source)), report_(std::move(report)), ring_(kRingFrames) {}
+PulseCapture::PulseCapture(std::string source, ReportSink report, int fragmentMs)
+    : source_(std::move(source)), report_(std::move(report)), fragmentMs_(fragmentMs),
+      ring_(kRingFrames) {}
 
 PulseCapture::~PulseCapture() {
     if (!loop_)
@@ -78,7 +82,8 @@ bool PulseCapture::connectStream() {
     stream_ = pa_stream_new(context_, "Spectrum", &kSpec, nullptr);
     if (!stream_)
         return false;
-    const auto fragment = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentMs * 1000, &kSpec));
+    const auto fragment = static_cast<std::uint32_t>(
+        pa_usec_to_bytes(static_cast<pa_usec_t>(fragmentMs_) * 1000, &kSpec));
     const pa_buffer_attr attr{static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
                               static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
                               fragment};
@@ -240,6 +245,7 @@ void PulseCapture::take(const float* interleaved, std::size_t frames) {
     if (interleaved)
         mixToMono({interleaved, frames * kChannels}, kChannels, mono_);
     ring_.append(mono_);
+    arrived_.raise();
     framesSinceLatency_ += static_cast<std::int64_t>(frames);
     if (framesSinceLatency_ >= kFramesPerLatency) {
         framesSinceLatency_ = 0;
@@ -258,7 +264,7 @@ void PulseCapture::measureLatency() {
         char latencyMs[32];
         std::snprintf(latencyMs, sizeof latencyMs, "%.1f",
                       static_cast<double>(latencyUs_) / 1000.0);
-        report_("Capturing " + source_ + " in " + std::to_string(kFragmentMs) +
+        report_("Capturing " + source_ + " in " + std::to_string(fragmentMs_) +
                 " ms fragments, latency " + latencyMs + " ms.");
     }
 }

@@ -4,6 +4,7 @@
 #include "MonotonicTime.h"
 #include "ReportSink.h"
 #include "RingBuffer.h"
+#include "WakeSignal.h"
 
 #include <atomic>
 #include <functional>
@@ -20,10 +21,10 @@ namespace zrv {
 
 // Listens to a sound source through the PulseAudio client library: by default the monitor
 // of the default output, i.e. whatever the PC is playing. Small fragments keep the newest
-// samples only a few milliseconds behind the speakers. The samples are taken in the client
-// library's own thread as they arrive, so a fragment costs one wake-up, not two.
-// When the server or the source goes away that is told once, the spectrum falls silent,
-// and a new connection is tried every second until capture goes on by itself. A server that
+// samples only a few milliseconds behind the speakers; larger ones wake the program less. The
+// samples are taken in the client library's own thread as they arrive, so a fragment costs one
+// wake-up, not two. When the server or the source goes away that is told once, the spectrum falls
+// silent, and a new connection is tried every second until capture goes on by itself. A server that
 // does not answer at the start (stopped) holds the start for a bounded time only, is told
 // once, and is listened to as soon as it answers.
 class PulseCapture final : public AudioFeed {
@@ -31,7 +32,6 @@ public:
     static constexpr const char* kDefaultMonitor = "@DEFAULT_MONITOR@";
     static constexpr int kSampleRate = 44100;
     static constexpr int kChannels = 2;
-    static constexpr int kFragmentMs = 5;
 
     struct OpenResult {
         std::unique_ptr<PulseCapture> capture;
@@ -39,7 +39,7 @@ public:
     };
 
     // source empty: the default monitor. report hears from the client library's thread.
-    static OpenResult open(const std::string& source, ReportSink report);
+    static OpenResult open(const std::string& source, ReportSink report, int fragmentMs);
     ~PulseCapture() override;
     PulseCapture(const PulseCapture&) = delete;
     PulseCapture& operator=(const PulseCapture&) = delete;
@@ -50,11 +50,14 @@ public:
     void copyEndingAt(std::int64_t endFrame, std::span<float> out) const override {
         ring_.copyEndingAt(endFrame, out);
     }
+    // Readable once samples came: a reader's loop may wait on it instead of looking often.
+    int arrivalDescriptor() const { return arrived_.descriptor(); }
+    void takeArrival() const { arrived_.take(); }
     // The latency last measured from the source to our buffer.
     std::int64_t latencyUs() const { return latencyUs_; }
 
 private:
-    PulseCapture(std::string source, ReportSink report);
+    PulseCapture(std::string source, ReportSink report, int fragmentMs);
     // Connects and starts the stream; an error sentence on failure.
     std::string start();
     std::string failure(int error) const;
@@ -76,7 +79,9 @@ private:
 
     const std::string source_;
     const ReportSink report_;
+    const int fragmentMs_;
     RingBuffer ring_;
+    const WakeSignal arrived_;
     std::vector<float> mono_;
     // Owned by the client library's thread once started.
     bool started_ = false;

@@ -78,6 +78,11 @@ TEST(FollowCommandLineTest, FollowsTheBeatUnlessAskedForTheKicks) {
         const std::string shown = withProgram(arguments).join(' ').toStdString();
         ASSERT_EQ(result.asked.error, "") << shown;
         EXPECT_EQ(result.options.follow, what) << shown;
+        // The kicks go out as heard; a beat is known long before it is due.
+        EXPECT_EQ(result.options.audio.captureFragmentMs, what == What::Kicks
+                                                              ? AudioOptions::kShortFragmentMs
+                                                              : FollowCommandLine::kBeatFragmentMs)
+            << shown;
     }
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # zrvfollow playing a kick track steps a real zrvdesk in audio mode 3 once per kick (--kicks)
 # and, on a longer one, once per beat of the grid (--beats, also sent early with --ahead, and
-# through the trained activation), seen in the desk's trace. Needs the test runner's headless
-# sound server (else it plays silently in real time, which steps the desk just the same).
+# through the trained activation), seen in the desk's trace; and the same captured from what
+# the PC plays. Needs the test runner's headless sound server (else the files play silently
+# in real time, which steps the desk just the same, and nothing can be captured).
 set -euo pipefail
 zrvdesk=$1
 zrvfollow=$2
@@ -68,6 +69,34 @@ steps=$(($(lines "$trace") - before))
 if [ "$steps" -lt 22 ] || [ "$steps" -gt 33 ]; then fail "$steps steps through the net on the beat grid of 32 kicks"; fi
 tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 380 || gap > 620) bad = bad " " gap } { prev = $1 }
     END { if (bad) { print "beats not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven beats through the net"
+
+# Capturing what the PC plays, woken by each fragment as it comes: the kicks one by one, and
+# the beat grid.
+if pactl info >/dev/null 2>&1; then
+    capture() { # OUT TRACK ZRVFOLLOW-OPTION...
+        local out=$1 track=$2
+        shift 2
+        "$zrvfollow" "$@" --capture >"$work/$out.out" 2>"$work/$out.err" &
+        local follower=$!
+        grep -q "Capturing" <(timeout 5 tail -f "$work/$out.err") || fail "zrvfollow $* did not capture"
+        before=$(lines "$trace")
+        paplay "$track" || fail "paplay failed"
+        sleep 0.3
+        kill -TERM "$follower"
+        wait "$follower" || fail "zrvfollow $* --capture did not end cleanly"
+        steps=$(($(lines "$trace") - before))
+    }
+    capture kicks-capture "$work/kicks.wav" --kicks
+    if [ "$steps" -lt 15 ] || [ "$steps" -gt 17 ]; then fail "$steps steps for 16 kicks captured"; fi
+    tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 380 || gap > 620) bad = bad " " gap } { prev = $1 }
+        END { if (bad) { print "captured kicks not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven captured kicks"
+    capture beats-capture "$work/kicks16.wav" --beats
+    if [ "$steps" -lt 22 ] || [ "$steps" -gt 33 ]; then fail "$steps steps on the captured beat grid of 32 kicks"; fi
+    tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 380 || gap > 620) bad = bad " " gap } { prev = $1 }
+        END { if (bad) { print "captured beats not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven captured beats"
+else
+    echo "no sound server: the capture cases are skipped"
+fi
 
 kill -TERM "$desk"
 wait "$desk" || fail "zrvdesk did not end cleanly"

@@ -133,6 +133,10 @@ FollowCommandLine::Result FollowCommandLine::parse(const QStringList& given) {
         if (how == "net")
             options.follow = Follower::What::NetBeats;
     }
+    // A beat goes out at its predicted moment, known long before it: larger fragments cost
+    // it nothing and wake the program less. A kick goes out as soon as it is heard.
+    if (options.follow != Follower::What::Kicks)
+        options.audio.captureFragmentMs = kBeatFragmentMs;
     if (words.isSet("ahead")) {
         bool ok = false;
         const double ms = words.value("ahead").toDouble(&ok);

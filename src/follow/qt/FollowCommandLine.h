@@ -15,6 +15,8 @@ namespace zrv {
 class FollowCommandLine {
 public:
     using Result = CommandLineResult<FollowOptions>;
+    // What a capture hands over at once while the beat is followed.
+    static constexpr int kBeatFragmentMs = 20;
 
     static Result parse(const QStringList& arguments); // arguments[0] is the program
     // The [zrvfollow] settings first, then args (without the program) over them.

@@ -26,8 +26,11 @@ using namespace zrv;
 
 namespace {
 
-// Between two looks at the sound; a beat is posted at most this late.
+// Between two looks at what our own player plays; a beat is posted at most this late.
 constexpr Millis kLook{2};
+// Capturing, each fragment is looked at as it comes; this look only keeps time going for a
+// clock passed on while none comes (the source went away).
+constexpr Millis kIdleLook{50};
 // Between two drawings of the status line: often enough to read as live.
 constexpr Millis kRefresh{250};
 
@@ -77,12 +80,21 @@ int follow(const FollowOptions& options, const ReportSink& report) {
            audio.source->description() + ".");
     const DeskPresence presence(loop, DeskBeatSender::deskRunning, report);
 
-    const auto look = loop.createTimer(TimerKind::Window, kLook, [&] {
+    const auto lookNow = [&] {
         live.poll(monotonicNow());
         if (options.audio.mode == AudioOptions::Mode::Play && player &&
             player->status() == MediaTransport::Status::Stopped)
             loop.stop();
-    });
+    };
+    // Woken by the sound itself rather than every couple of milliseconds: most of a
+    // capture's cost is waking up.
+    PulseCapture* const capture = audio.source->capture();
+    if (capture)
+        loop.watch(capture->arrivalDescriptor(), [&] {
+            capture->takeArrival();
+            lookNow();
+        });
+    const auto look = loop.createTimer(TimerKind::Window, capture ? kIdleLook : kLook, lookNow);
     look->setEnabled(true);
     // Drawn only where a terminal shows it.
     StatusLine status(STDERR_FILENO);
