@@ -228,8 +228,10 @@ music_latency() {
         # The desired tempo spinner (UpDown1) one step up: 120 BPM, both tracks' tempo.
         xdotool mousemove --window "$(window_of '^Beat Detection$')" 257 45 click 1
     else
+        local options=("--$road")
+        [ "$road" = net ] && options=(--beats --activation net)
         env ZRV_PA_PROBE_LOG="$probe_log" LD_PRELOAD="$bin/zrv_pa_probe.so" \
-            "$follow" "--$road" "$track.wav" >"$work/zrvfollow.out" 2>&1 &
+            "$follow" "${options[@]}" "$track.wav" >"$work/zrvfollow.out" 2>&1 &
         road_pid=$!
         pids+=("$road_pid")
     fi
@@ -293,13 +295,14 @@ if [ -f "$realset/tracks.txt" ]; then
     set_minutes=$(awk -v s="$offset" 'BEGIN { printf "%.0f", s / 60 }')
 fi
 latency_rows=()
-# zrvfollow's two ways: the kicks paired with the true kicks, the beat grid with the notated
-# beats (on the click track, whose grid is its kicks, with those).
-for road in vishost kicks beats; do
+# zrvfollow's three ways: the kicks paired with the true kicks, the beat grid and the trained
+# activation's beats (net) with the notated beats (on the click track, whose grid is its
+# kicks, with those).
+for road in vishost kicks beats net; do
     [ "$road" != vishost ] && [ -z "$follow" ] && continue
     log "3. music to light latency, $road"
     truth=beats
-    [ "$road" = beats ] && truth=grid
+    case $road in beats | net) truth=grid ;; esac
     latency_rows+=("$road clicks $(music_latency "$road" "$click_track" beats | paste -sd ' ')")
     if [ -f "$real_track.wav" ]; then
         latency_rows+=("$road moo_redfarn $(music_latency "$road" "$real_track" "$truth" 70000 | paste -sd ' ')")
@@ -325,8 +328,9 @@ offline=$(awk -f "$here/pair.awk" "$work/clicks.offline.us" "$work/clicks.beats.
     echo "the last written frame is heard, from the server's timing updates, interpolated), so an onset"
     echo "is heard at the time of the first write that holds it + that latency - the frames written"
     echo "after it; latency = trace time of the step - that moment (each onset paired with the first"
-    echo "step from 30 ms before to 250 ms after it). \`zrvfollow --kicks FILE\` and \`zrvfollow --beats"
-    echo "FILE\` (when there is one) are measured the same way, in place of vishost and the plug-in;"
+    echo "step from 30 ms before to 250 ms after it). \`zrvfollow --kicks FILE\`, \`zrvfollow --beats"
+    echo "FILE\` and \`zrvfollow --beats --activation net FILE\` (when there is one) are measured the same"
+    echo "way, in place of vishost and the plug-in;"
     echo "all play through the same player. The same is done with one song of the real set"
     echo "(moo_redfarn, 120 BPM, 80 s; onsets = its true kicks, and for --beats its notated beat"
     echo "grid), pairing only steps within 70 ms of an onset, so the figure is the latency of the steps"
@@ -334,7 +338,7 @@ offline=$(awk -f "$here/pair.awk" "$work/clicks.offline.us" "$work/clicks.beats.
     echo "whole real set of section 6 as one file (its ${set_songs:-} songs one after another, $set_gap s of"
     echo "silence between them, about ${set_minutes:-} minutes), paired the same way."
     echo "Goal: median under 40 ms for the plug-in road, 20 ms for zrvfollow --kicks; |median| under"
-    echo "5 ms for zrvfollow --beats, which fires each beat at its predicted moment."
+    echo "5 ms for zrvfollow --beats (both activations), which fires each beat at its predicted moment."
     echo "Run on $latency_when; load average (1, 5, 15 min) $latency_load at the start,"
     echo "$(load) at the end (2 cores; other work on the machine adds to the tails)."
     echo
@@ -342,8 +346,9 @@ offline=$(awk -f "$here/pair.awk" "$work/clicks.offline.us" "$work/clicks.beats.
     echo "|---|---|---|---|---|---|---|---|---|"
     for row in "${latency_rows[@]}"; do
         echo "$row" | awk -v songs="${set_songs:-}" '{
-            truth = ($1 == "beats" && $2 != "clicks") ? "beat grid, " : ""
-            what = ($1 == "vishost" ? "vishost + plug-in" : "zrvfollow --" $1) ", " ($2 == "clicks" ? "click track" : $2 == "real-set" ? "the whole real set (" songs " songs, " truth "within 70 ms)" : $2 " (real, " truth "within 70 ms)")
+            truth = ($1 ~ /^(beats|net)$/ && $2 != "clicks") ? "beat grid, " : ""
+            road = $1 == "vishost" ? "vishost + plug-in" : $1 == "net" ? "zrvfollow --beats --activation net" : "zrvfollow --" $1
+            what = road ", " ($2 == "clicks" ? "click track" : $2 == "real-set" ? "the whole real set (" songs " songs, " truth "within 70 ms)" : $2 " (real, " truth "within 70 ms)")
             printf "| onset heard to port write, %s | %s | %.1f | %.1f | %.1f | %.1f | %.1f | %s | %s |\n", what, $3, $4, $5, $6, $7, $8, $10, $11 }'
     done
     [ -n "$follow" ] || echo "| onset heard to port write, zrvfollow | not measured: no zrvfollow binary (build it, or set ZRV_FOLLOW) | | | | | | | |"

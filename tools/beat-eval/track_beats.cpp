@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     settings.netBar = netBar != 0.0;
     zrv::BeatTracker tracker(audio->sampleRate, settings);
     const std::span<const float> all(audio->samples);
-    constexpr std::size_t kBlock = 220; // what the capture hands over live, about 5 ms
+    constexpr std::size_t kBlock = 882; // what the capture hands over live, 20 ms
     for (std::size_t at = 0; at < all.size(); at += kBlock)
         for (const auto& beat : tracker.push(all.subspan(at, std::min(kBlock, all.size() - at))))
             std::printf("%.4f %d\n", static_cast<double>(beat.frame) / audio->sampleRate,
