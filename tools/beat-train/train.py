@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Trains the beat and downbeat activation on what render.sh made, on the CPU:
     tools/beat-train/train.py DATA_DIR [--steps N] [--threads N] [--seed N] [--out DIR]
+                              [--dilations 1,2,4,8,16,32]
 (about 15 minutes on 6 threads of a 2020s x86 core, most of it the 8000 steps)
 Writes src/follow/BeatNetWeights.inc (the weights, compiled into zrvfollow) and
 tests/follow/data/beatnet_reference.txt (what this network says on a fixed signal, which
@@ -31,6 +32,11 @@ CHANNELS = 32
 KERNEL = 3
 DILATIONS = (1, 2, 4, 8, 16, 32)  # it hears 1.3 s back
 CHUNK = 600  # frames a training sequence holds (6 s)
+
+
+def reach(dilations):
+    """Frames the network hears, the newest one included."""
+    return KERNEL + (KERNEL - 1) * sum(dilations)
 
 here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.dirname(os.path.dirname(here))
@@ -104,17 +110,18 @@ def targets(beats_path, spans_path, frames):
 
 
 class Net(torch.nn.Module):
-    def __init__(self, dropout=0.0):
+    def __init__(self, dropout=0.0, dilations=DILATIONS):
         super().__init__()
+        self.dilations = tuple(dilations)
         self.drop = torch.nn.Dropout(dropout)
         self.first = torch.nn.Conv1d(FEATURES, CHANNELS, KERNEL)
         self.blocks = torch.nn.ModuleList(
-            torch.nn.Conv1d(CHANNELS, CHANNELS, KERNEL, dilation=d) for d in DILATIONS)
+            torch.nn.Conv1d(CHANNELS, CHANNELS, KERNEL, dilation=d) for d in self.dilations)
         self.out = torch.nn.Conv1d(CHANNELS, 2, 1)
 
     def forward(self, x):  # x: [batch, frames, FEATURES], already normalised
         y = torch.relu(self.first(torch.nn.functional.pad(x.transpose(1, 2), (KERNEL - 1, 0))))
-        for d, block in zip(DILATIONS, self.blocks):
+        for d, block in zip(self.dilations, self.blocks):
             y = y + self.drop(torch.relu(block(torch.nn.functional.pad(y, ((KERNEL - 1) * d, 0)))))
         return self.out(y).transpose(1, 2)  # logits [batch, frames, 2]
 
@@ -139,6 +146,7 @@ def cpp_array(name, values):
 
 def export(net, mean, std, steps, seconds, threads, items, out):
     sd = {k: v.detach().numpy().astype(np.float64) for k, v in net.state_dict().items()}
+    dil = net.dilations
     path = os.path.join(out or root, "src/follow/BeatNetWeights.inc")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
@@ -148,11 +156,11 @@ def export(net, mean, std, steps, seconds, threads, items, out):
         f.write(f"constexpr std::array<int, {len(EDGES)}> kBandEdges = {{{', '.join(map(str, EDGES))}}};\n")
         f.write(cpp_array("kFeatureMean", mean))
         f.write(cpp_array("kFeatureScale", 1.0 / std))
-        f.write(f"constexpr std::array<int, {len(DILATIONS)}> kDilations = {{{', '.join(map(str, DILATIONS))}}};\n")
+        f.write(f"constexpr std::array<int, {len(dil)}> kDilations = {{{', '.join(map(str, dil))}}};\n")
         f.write(cpp_array("kFirstWeight", sd["first.weight"]))  # [out][in][k], k = 2 newest
         f.write(cpp_array("kFirstBias", sd["first.bias"]))
-        f.write(cpp_array("kBlockWeight", np.stack([sd[f"blocks.{i}.weight"] for i in range(len(DILATIONS))])))
-        f.write(cpp_array("kBlockBias", np.stack([sd[f"blocks.{i}.bias"] for i in range(len(DILATIONS))])))
+        f.write(cpp_array("kBlockWeight", np.stack([sd[f"blocks.{i}.weight"] for i in range(len(dil))])))
+        f.write(cpp_array("kBlockBias", np.stack([sd[f"blocks.{i}.bias"] for i in range(len(dil))])))
         f.write(cpp_array("kOutWeight", sd["out.weight"]))  # [beat down][channel]
         f.write(cpp_array("kOutBias", sd["out.bias"]))
         f.write("// clang-format on\n")
@@ -184,7 +192,15 @@ def main():
                    help="largest random tilt of the levels from the lowest band to the highest, in log10")
     p.add_argument("--band-mask", type=int, default=0,
                    help="hide a random run of up to this many bands in each sequence (0: none)")
+    p.add_argument("--dilations", default=",".join(map(str, DILATIONS)),
+                   help="dilations of the residual blocks (comma-separated); each doubling hears twice as far back")
     a = p.parse_args()
+    dilations = tuple(int(d) for d in a.dilations.split(","))
+    if not dilations or min(dilations) < 1:
+        sys.exit("train: --dilations takes whole numbers of at least 1, like 1,2,4,8.")
+    if reach(dilations) > CHUNK // 2:  # most of each sequence should hear a full context
+        sys.exit(f"train: the network hears {reach(dilations)} frames, more than half of a "
+                 f"{CHUNK}-frame training sequence; use fewer or smaller dilations.")
     torch.set_num_threads(a.threads)
     torch.manual_seed(a.seed)
     rng = random.Random(a.seed)
@@ -217,7 +233,8 @@ def main():
     print(f"train: {len(items)} renders ({', '.join(f'{k} {sum(1 for i in items if i[0] == k)}' for k in kinds)}),"
           f" {len(allx) / 360000:.1f} h, {BANDS} bands; read in {time.time() - start:.0f} s")
 
-    net = Net(a.dropout)
+    net = Net(a.dropout, dilations)
+    print(f"train: dilations {','.join(map(str, dilations))}, hears {reach(dilations) / 100:.2f} s back")
     opt = torch.optim.AdamW(net.parameters(), lr=2e-3, weight_decay=a.weight_decay)
     sched = torch.optim.lr_scheduler.OneCycleLR(opt, max_lr=3e-3, total_steps=a.steps)
     pos_weight = torch.tensor([4.0, 8.0])
