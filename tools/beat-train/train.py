@@ -2,7 +2,7 @@
 """Trains the beat and downbeat activation on what render.sh made, on the CPU:
     tools/beat-train/train.py DATA_DIR [--steps N] [--threads N] [--seed N] [--out DIR]
                               [--dilations 1,2,4,8,16,32]
-(about 15 minutes on 6 threads of a 2020s x86 core, most of it the 8000 steps)
+(about 20-30 minutes on 6 threads of a 2020s x86 core, most of it the 8000 steps)
 Writes src/follow/BeatNetWeights.inc (the weights, compiled into zrvfollow) and
 tests/follow/data/beatnet_reference.txt (what this network says on a fixed signal, which
 the C++ inference is tested against). Only the items of DATA_DIR/items.txt in the split
