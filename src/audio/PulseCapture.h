@@ -50,9 +50,8 @@ public:
     void copyEndingAt(std::int64_t endFrame, std::span<float> out) const override {
         ring_.copyEndingAt(endFrame, out);
     }
-    // Readable once samples came: a reader's loop may wait on it instead of looking often.
-    int arrivalDescriptor() const { return arrived_.descriptor(); }
-    void takeArrival() const { arrived_.take(); }
+    // Raised as samples come: a reader's loop may wait on it instead of looking often.
+    const WakeSignal& arrivals() const { return arrived_; }
     // The latency last measured from the source to our buffer.
     std::int64_t latencyUs() const { return latencyUs_; }
 

@@ -90,8 +90,8 @@ int follow(const FollowOptions& options, const ReportSink& report) {
     // capture's cost is waking up.
     PulseCapture* const capture = audio.source->capture();
     if (capture)
-        loop.watch(capture->arrivalDescriptor(), [&] {
-            capture->takeArrival();
+        loop.watch(capture->arrivals().descriptor(), [&] {
+            capture->arrivals().take();
             lookNow();
         });
     const auto look = loop.createTimer(TimerKind::Window, capture ? kIdleLook : kLook, lookNow);
