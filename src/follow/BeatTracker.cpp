@@ -110,6 +110,10 @@ bool BeatTracker::soundSince(double beatHop) const {
     // the beat before, not sound within a period.
     if (filter_)
         return static_cast<double>(lastSoundHop_) > beatHop + kSupportHops;
+    return soundWithinPeriod();
+}
+
+bool BeatTracker::soundWithinPeriod() const {
     return static_cast<double>(hops_ - lastSoundHop_) <= periodHops() + 1;
 }
 
@@ -119,7 +123,7 @@ bool BeatTracker::steadyToFire() const {
 
 bool BeatTracker::locked() const {
     return lastBeatHop_ >= 0.0 && steadyLooks_ >= kSteadyLooks && weakRun_ < 4 &&
-           static_cast<double>(hops_ - lastSoundHop_) <= periodHops() + 1;
+           soundWithinPeriod();
 }
 
 void BeatTracker::forget() {

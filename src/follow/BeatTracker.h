@@ -99,6 +99,7 @@ private:
     bool steadyToFire() const;
     // Whether anything sounded since the beat at beatHop, so the next may fire.
     bool soundSince(double beatHop) const;
+    bool soundWithinPeriod() const; // something sounded within the last beat period
     void forget();
     double currentBpm() const;
     double periodHops() const { return 60.0 / currentBpm() / settings_.hopSeconds; }
