@@ -23,13 +23,14 @@ constexpr double kMovePhase = 1.3; // onsets elsewhere this much above the grid'
 constexpr int kMovePhaseBeats = 4; // this many beats running, move the grid
 constexpr int kNewGridBeats = 4;   // a grid this new moves at once, to lock sooner
 constexpr std::int64_t kKickLagMs = 13; // the kick follower fires this late, median
+constexpr int kPeakBeats = 4; // beats back a filter beat's place in its window is taken from
 } // namespace
 
 BeatTracker::Settings BeatTracker::Settings::forNet() {
     Settings s;
     s.net = true;
     s.hopSeconds = 0.01;  // the network's frames
-    s.lagSeconds = 0.005; // it says a beat in the hop the beat falls in: half a hop late
+    s.lagSeconds = 0.012; // the peak of what the filter hears lags the sound by 1.2 hops
     s.phaseKickWeight = 0.0;
     s.filter = true;
     s.onsetMix = 0.75;
@@ -394,7 +395,39 @@ void BeatTracker::filterHop(std::int64_t cur) {
     predicted_ = true;
     if (lastBeatHop_ >= 0.0)
         noteBeatHeard();
-    placeNext(at);
+    placeNext(at + peakInWindow(at, tau));
+}
+
+double BeatTracker::peakInWindow(double beatHop, double period) const {
+    // The filter's beat starts its window of hops where a beat is heard, and the sound's peak
+    // falls somewhere within it: fired at the window's start, a click would go out a hop or
+    // two early. Where the peak fell (between hops, from the hops beside it) on the last
+    // beats, on average, is where this one is fired.
+    const auto newest = hops_ - 1;
+    const auto window =
+        static_cast<std::int64_t>(std::ceil(settings_.beatFilter.beatShare * period));
+    const auto held = static_cast<std::int64_t>(onset_.size());
+    const auto at = [&](std::int64_t hop) {
+        return onset_[static_cast<std::size_t>(held - 1 - (newest - hop))];
+    };
+    double sum = 0.0;
+    int beats = 0;
+    for (int k = 1; k <= kPeakBeats; ++k) {
+        const auto start = static_cast<std::int64_t>(std::lround(beatHop - k * period));
+        if (newest - (start - 2) >= held || start + window + 1 > newest)
+            break;
+        std::int64_t peak = start;
+        for (std::int64_t h = start - 1; h <= start + window; ++h)
+            if (at(h) > at(peak))
+                peak = h;
+        const double before = at(peak - 1), top = at(peak), after = at(peak + 1);
+        const double curve = before - 2.0 * top + after;
+        const double between =
+            curve < 0.0 ? std::clamp(0.5 * (before - after) / curve, -0.5, 0.5) : 0.0;
+        sum += static_cast<double>(peak - start) + between;
+        ++beats;
+    }
+    return beats > 0 ? sum / beats : 0.0;
 }
 
 double BeatTracker::phaseSum(double beatHop, double period) const {
@@ -470,9 +503,9 @@ void BeatTracker::predict() {
 void BeatTracker::placeNext(double beatHop) {
     nextBeatHop_ = beatHop;
     const auto lag = static_cast<std::int64_t>(std::lround(settings_.lagSeconds * rate_));
-    nextFrame_ = std::max(
-        frames_ + 1,
-        static_cast<std::int64_t>(nextBeatHop_ + 1) * static_cast<std::int64_t>(hopFrames_) - lag);
+    const auto end = static_cast<std::int64_t>(
+        std::llround((nextBeatHop_ + 1.0) * static_cast<double>(hopFrames_)));
+    nextFrame_ = std::max(frames_ + 1, end - lag);
 }
 
 } // namespace zrv

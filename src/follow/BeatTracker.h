@@ -108,6 +108,8 @@ private:
     void noteBeatHeard();
     void filterHop(std::int64_t cur);
     double phaseSum(double beatHop, double period) const;
+    // Hops from the start of the filter's beat window to where the sound peaked in it.
+    double peakInWindow(double beatHop, double period) const;
     void placeNext(double beatHop);
     double support(std::int64_t atHop) const;
     // The largest value of a history (newest last) from `nearest` to `farthest` hops back,

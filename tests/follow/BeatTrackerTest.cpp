@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -154,6 +155,33 @@ TEST(BeatTrackerTest, ReLocksWithinTwoBarsAfterASongChange) {
     for (const auto& settings : {BeatTracker::Settings{}, BeatTracker::Settings::forNet()}) {
         SCOPED_TRACE(settings.net ? "net" : "onsets");
         expectGrid(track(audio, settings), next, 14.7 + 7.5 * 0.6, next.back() + 0.1);
+    }
+}
+
+TEST(BeatTrackerTest, EachRoadFiresAmidAPlayersKicksNotBeforeThem) {
+    // A player's kicks, each up to 20 ms off the 120 BPM grid: the beats go out amid them.
+    std::vector<float> audio(static_cast<std::size_t>(frameAt(30.0)), 0.0f);
+    std::vector<double> kicks;
+    std::uint32_t seed = 99;
+    for (double beat = 0.5; beat < 29.5; beat += 0.5) {
+        seed = seed * 1664525u + 1013904223u;
+        kicks.push_back(beat + 0.040 * (static_cast<double>(seed >> 8) / (1u << 24) - 0.5));
+        test::addKick(audio, frameAt(kicks.back()));
+    }
+    for (const auto& settings : {BeatTracker::Settings{}, BeatTracker::Settings::forNet()}) {
+        SCOPED_TRACE(settings.net ? "net" : "onsets");
+        std::vector<double> off;
+        for (const double t : seconds(track(audio, settings), 5.0, 30.0)) {
+            const auto nearest =
+                *std::min_element(kicks.begin(), kicks.end(), [&](double a, double b) {
+                    return std::abs(a - t) < std::abs(b - t);
+                });
+            off.push_back(t - nearest);
+        }
+        ASSERT_GT(off.size(), 40u);
+        std::nth_element(off.begin(), off.begin() + static_cast<std::ptrdiff_t>(off.size() / 2),
+                         off.end());
+        EXPECT_LT(std::abs(off[off.size() / 2]), 0.005) << "median offset";
     }
 }
 
