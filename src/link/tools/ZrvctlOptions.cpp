@@ -46,8 +46,11 @@ CommandLineResult<ZrvctlOptions> ZrvctlOptions::parse(std::span<char* const> arg
         return result;
     const QCommandLineParser& words = cli.parser();
     std::string command;
-    for (const QString& word : words.positionalArguments())
-        command += (command.empty() ? "" : " ") + word.toStdString();
+    for (const QString& word : words.positionalArguments()) {
+        if (!command.empty())
+            command += ' ';
+        command += word.toStdString();
+    }
     const auto parsed = DeskCommand::parse(command);
     if (!parsed.command) {
         result.asked.error = parsed.error;
