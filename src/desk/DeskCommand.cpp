@@ -142,7 +142,7 @@ DeskCommand::Parsed DeskCommand::parse(std::string_view text) {
     const auto expectArguments = [&](std::size_t n) -> std::optional<Parsed> {
         if (w.size() == n + 1)
             return std::nullopt;
-        return failed("\"" + std::string(verb.substr(0, 24)) + "\" takes " +
+        return failed(std::string("\"").append(verb.substr(0, 24)) + "\" takes " +
                       (n == 0   ? "nothing after it"
                        : n == 1 ? "one word after it"
                                 : "more words") +

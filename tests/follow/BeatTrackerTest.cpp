@@ -80,7 +80,7 @@ void expectGrid(const std::vector<BeatTracker::Beat>& fired, const std::vector<d
             want.push_back(t);
     std::string gotText;
     for (const double t : got)
-        gotText += " " + std::to_string(t);
+        gotText.append(" ").append(std::to_string(t));
     ASSERT_EQ(got.size(), want.size())
         << "beats between " << from << " and " << to << " s:" << gotText;
     for (std::size_t i = 0; i < want.size(); ++i)

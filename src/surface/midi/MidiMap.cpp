@@ -70,8 +70,11 @@ std::string quoted(std::string_view word) {
 
 std::string join(const std::vector<std::string_view>& words, std::size_t from) {
     std::string out;
-    for (std::size_t k = from; k < words.size(); ++k)
-        out += (k == from ? "" : " ") + std::string(words[k]);
+    for (std::size_t k = from; k < words.size(); ++k) {
+        if (k > from)
+            out += ' ';
+        out += words[k];
+    }
     return out;
 }
 

@@ -274,8 +274,11 @@ struct Step {
 
 std::string joined(const std::vector<DeskCommand>& commands) {
     std::string out;
-    for (const auto& c : commands)
-        out += (out.empty() ? "" : ";") + c.toText();
+    for (const auto& c : commands) {
+        if (!out.empty())
+            out += ';';
+        out += c.toText();
+    }
     return out;
 }
 
