@@ -395,7 +395,7 @@ void BeatTracker::filterHop(std::int64_t cur) {
     predicted_ = true;
     if (lastBeatHop_ >= 0.0)
         noteBeatHeard();
-    placeNext(at + peakInWindow(at, tau));
+    placeNext(at, peakInWindow(at, tau));
 }
 
 double BeatTracker::peakInWindow(double beatHop, double period) const {
@@ -500,11 +500,11 @@ void BeatTracker::predict() {
     placeNext(bestHop);
 }
 
-void BeatTracker::placeNext(double beatHop) {
+void BeatTracker::placeNext(double beatHop, double fireLaterHops) {
     nextBeatHop_ = beatHop;
     const auto lag = static_cast<std::int64_t>(std::lround(settings_.lagSeconds * rate_));
     const auto end = static_cast<std::int64_t>(
-        std::llround((nextBeatHop_ + 1.0) * static_cast<double>(hopFrames_)));
+        std::llround((beatHop + 1.0 + fireLaterHops) * static_cast<double>(hopFrames_)));
     nextFrame_ = std::max(frames_ + 1, end - lag);
 }
 

@@ -110,7 +110,8 @@ private:
     double phaseSum(double beatHop, double period) const;
     // Hops from the start of the filter's beat window to where the sound peaked in it.
     double peakInWindow(double beatHop, double period) const;
-    void placeNext(double beatHop);
+    // The beat's hop is what the tracker goes on by; it is fired fireLaterHops after it.
+    void placeNext(double beatHop, double fireLaterHops = 0.0);
     double support(std::int64_t atHop) const;
     // The largest value of a history (newest last) from `nearest` to `farthest` hops back,
     // 0 where it holds none of them.
