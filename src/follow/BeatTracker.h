@@ -35,7 +35,8 @@ namespace zrv {
 // activation stands for the low band's loudness in finding the bar. With Settings::filter the
 // tempo and phase come from a forward filter (BeatFilter) over the activation, mixed with the
 // onsets, in place of the tempo induction and the score; each beat is still placed half a
-// beat ahead, and a beat over halveOverBpm is fired every other time.
+// beat ahead, fired where the sound peaked within the filter's beat window on the last
+// beats, and a beat over halveOverBpm is fired every other time.
 class BeatTracker {
 public:
     struct Settings {
