@@ -26,6 +26,11 @@ sox "${parts[@]}" "$work/kicks.wav"
 sox "${parts[@]}" "${parts[@]:1}" "$work/kicks16.wav"
 
 trace=$work/trace
+# even_steps WHAT: the last $steps steps of the trace are each about half a second apart.
+even_steps() {
+    tail -n "$steps" "$trace" | awk -v what="$1" 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 380 || gap > 620) bad = bad " " gap } { prev = $1 }
+        END { if (bad) { print what " not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven $1"
+}
 start_desk_in_mode_3 "$zrvdesk" "$trace"
 sleep 0.3
 before=$(lines "$trace")
@@ -39,8 +44,7 @@ if [ "$steps" -lt 15 ] || [ "$steps" -gt 17 ]; then fail "$steps steps for 16 ki
 # One step per kick: the steps are half a second apart. A step missed or doubled is 250 ms
 # off; a single late one under ASan on a busy machine came 62 ms late, and how close the steps
 # come to the kicks is measured in bench/, so the bounds here are wide.
-tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 380 || gap > 620) bad = bad " " gap } { prev = $1 }
-    END { if (bad) { print "steps not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven steps"
+even_steps "steps"
 
 before=$(lines "$trace")
 "$zrvfollow" --beats "$work/kicks16.wav" >"$work/beats.out" 2>"$work/beats.err" || fail "zrvfollow --beats failed"
@@ -48,8 +52,7 @@ sleep 0.3
 steps=$(($(lines "$trace") - before))
 # Locked within five seconds, then a step on every beat to the end.
 if [ "$steps" -lt 22 ] || [ "$steps" -gt 33 ]; then fail "$steps steps on the beat grid of 32 kicks"; fi
-tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 380 || gap > 620) bad = bad " " gap } { prev = $1 }
-    END { if (bad) { print "beats not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven beats"
+even_steps "beats"
 
 # The same with the beats sent 30 ms early: as many, as even.
 before=$(lines "$trace")
@@ -57,8 +60,7 @@ before=$(lines "$trace")
 sleep 0.3
 steps=$(($(lines "$trace") - before))
 if [ "$steps" -lt 22 ] || [ "$steps" -gt 33 ]; then fail "$steps steps with --ahead on the beat grid of 32 kicks"; fi
-tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 380 || gap > 620) bad = bad " " gap } { prev = $1 }
-    END { if (bad) { print "beats not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven beats with --ahead"
+even_steps "beats with --ahead"
 
 # Heard through the trained activation and its forward filter, sent early too.
 before=$(lines "$trace")
@@ -67,8 +69,7 @@ before=$(lines "$trace")
 sleep 0.3
 steps=$(($(lines "$trace") - before))
 if [ "$steps" -lt 22 ] || [ "$steps" -gt 33 ]; then fail "$steps steps through the net on the beat grid of 32 kicks"; fi
-tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 380 || gap > 620) bad = bad " " gap } { prev = $1 }
-    END { if (bad) { print "beats not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven beats through the net"
+even_steps "beats through the net"
 
 # Capturing what the PC plays, woken by each fragment as it comes: the kicks one by one, and
 # the beat grid.
@@ -88,12 +89,10 @@ if pactl info >/dev/null 2>&1; then
     }
     capture kicks-capture "$work/kicks.wav" --kicks
     if [ "$steps" -lt 15 ] || [ "$steps" -gt 17 ]; then fail "$steps steps for 16 kicks captured"; fi
-    tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 380 || gap > 620) bad = bad " " gap } { prev = $1 }
-        END { if (bad) { print "captured kicks not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven captured kicks"
+    even_steps "captured kicks"
     capture beats-capture "$work/kicks16.wav" --beats
     if [ "$steps" -lt 22 ] || [ "$steps" -gt 33 ]; then fail "$steps steps on the captured beat grid of 32 kicks"; fi
-    tail -n "$steps" "$trace" | awk 'NR > 1 { gap = ($1 - prev) / 1000; if (gap < 380 || gap > 620) bad = bad " " gap } { prev = $1 }
-        END { if (bad) { print "captured beats not 500 ms apart (ms):" bad; exit 1 } }' || fail "uneven captured beats"
+    even_steps "captured beats"
 else
     echo "no sound server: the capture cases are skipped"
 fi
