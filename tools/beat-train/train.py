@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Trains the beat and downbeat activation on what render.sh made, on the CPU:
     tools/beat-train/train.py DATA_DIR [--steps N] [--threads N] [--seed N] [--out DIR]
-                              [--dilations 1,2,4,8,16,32]
+                              [--dilations 1,2,4,8,16,32] [--channels N] [--stretch N] [--shift N]
 (about 20-30 minutes on 6 threads of a 2020s x86 core, most of it the 8000 steps)
 Writes src/follow/BeatNetWeights.inc (the weights, compiled into zrvfollow) and
 tests/follow/data/beatnet_reference.txt (what this network says on a fixed signal, which
@@ -66,11 +66,12 @@ def hann():
     return 0.5 - 0.5 * np.cos(2 * np.pi * n / WINDOW)
 
 
-def features(samples):
-    """Frames of the front end for mono float samples: [frames, FEATURES] float64."""
-    frames = len(samples) // HOP
-    padded = np.concatenate([np.zeros(WINDOW - HOP), samples[: frames * HOP]])
-    idx = np.arange(WINDOW)[None, :] + HOP * np.arange(frames)[:, None]
+def features(samples, hop=HOP):
+    """Frames of the front end for mono float samples: [frames, FEATURES] float64. Another hop
+    than the front end's hears the music faster (a longer hop) or slower, at the same pitch."""
+    frames = (len(samples) - HOP) // hop + 1 if len(samples) >= HOP else 0
+    padded = np.concatenate([np.zeros(WINDOW - HOP), samples])
+    idx = np.arange(WINDOW)[None, :] + hop * np.arange(frames)[:, None]
     mag = np.abs(np.fft.rfft(padded[idx] * hann()[None, :], axis=1))
     bands = np.stack([mag[:, EDGES[i]:EDGES[i + 1]].sum(axis=1) for i in range(BANDS)], axis=1)
     level = np.log10(1 + 100 * bands)
@@ -87,18 +88,20 @@ def read_wav(path):
     return data.astype(np.float64) / 32768
 
 
-def targets(beats_path, spans_path, frames):
-    """Beat and downbeat targets per frame, and the weights that say where each is known."""
+def targets(beats_path, spans_path, frames, speed=1.0):
+    """Beat and downbeat targets per frame, and the weights that say where each is known;
+    speed is how much faster than written the frames hear the music."""
     beat = np.zeros(frames)
     down = np.zeros(frames)
     mask = np.zeros(frames)
     known_bar = False
     for line in open(spans_path):
         a, b = (float(x) for x in line.split())
+        a, b = a / speed, b / speed
         mask[max(0, int(a * 100)):min(frames, int(b * 100) + 1)] = 1
     for line in open(beats_path):
         t, in_bar = line.split()
-        k = int(math.floor(float(t) * 100))
+        k = int(math.floor(float(t) / speed * 100))
         for j, v in ((k - 1, 0.5), (k, 1.0), (k + 1, 0.5)):
             if 0 <= j < frames:
                 beat[j] = max(beat[j], v)
@@ -110,14 +113,14 @@ def targets(beats_path, spans_path, frames):
 
 
 class Net(torch.nn.Module):
-    def __init__(self, dropout=0.0, dilations=DILATIONS):
+    def __init__(self, dropout=0.0, dilations=DILATIONS, channels=CHANNELS):
         super().__init__()
         self.dilations = tuple(dilations)
         self.drop = torch.nn.Dropout(dropout)
-        self.first = torch.nn.Conv1d(FEATURES, CHANNELS, KERNEL)
+        self.first = torch.nn.Conv1d(FEATURES, channels, KERNEL)
         self.blocks = torch.nn.ModuleList(
-            torch.nn.Conv1d(CHANNELS, CHANNELS, KERNEL, dilation=d) for d in self.dilations)
-        self.out = torch.nn.Conv1d(CHANNELS, 2, 1)
+            torch.nn.Conv1d(channels, channels, KERNEL, dilation=d) for d in self.dilations)
+        self.out = torch.nn.Conv1d(channels, 2, 1)
 
     def forward(self, x):  # x: [batch, frames, FEATURES], already normalised
         y = torch.relu(self.first(torch.nn.functional.pad(x.transpose(1, 2), (KERNEL - 1, 0))))
@@ -139,8 +142,13 @@ def reference_signal():
     return out
 
 
+def cpp_float(v):
+    text = f"{v:.7g}"
+    return text + ("f" if any(c in text for c in ".e") else ".0f")  # "1f" would not compile
+
+
 def cpp_array(name, values):
-    body = ", ".join(f"{v:.7g}f" for v in np.asarray(values, dtype=np.float64).ravel())
+    body = ", ".join(cpp_float(v) for v in np.asarray(values, dtype=np.float64).ravel())
     return f"constexpr std::array<float, {np.asarray(values).size}> {name} = {{{body}}};\n"
 
 
@@ -192,6 +200,11 @@ def main():
                    help="largest random tilt of the levels from the lowest band to the highest, in log10")
     p.add_argument("--band-mask", type=int, default=0,
                    help="hide a random run of up to this many bands in each sequence (0: none)")
+    p.add_argument("--channels", type=int, default=CHANNELS, help="channels of each layer")
+    p.add_argument("--stretch", type=int, default=0,
+                   help="also hear each render this many more times, each at a speed of 0.8-1.25")
+    p.add_argument("--shift", type=int, default=0,
+                   help="move each sequence's bands by up to this many, up or down (0: none)")
     p.add_argument("--dilations", default=",".join(map(str, DILATIONS)),
                    help="dilations of the residual blocks (comma-separated); each doubling hears twice as far back")
     a = p.parse_args()
@@ -208,16 +221,25 @@ def main():
     start = time.time()
 
     items = []
+    renders = 0  # as written; items holds the stretched copies too
     for line in open(os.path.join(a.data, "items.txt")):
         name, split, kind, package = line.split()[:4]
         if split != "train" or package in a.exclude.split(","):
             continue
         base = os.path.join(a.data, split, name)
-        x = features(read_wav(base + ".wav")).astype(np.float32)
-        beat, down, mask, dmask = targets(base + ".beats", base + ".spans", len(x))
-        if mask.sum() < CHUNK / 4:
-            continue
-        items.append((kind, x, np.stack([beat, down, mask, dmask], axis=1).astype(np.float32)))
+        samples = read_wav(base + ".wav")
+        # Each render as written, and a.stretch more at speeds drawn from its name, so that
+        # no tempo is learnt as a song's own.
+        speeds = [1.0] + [random.Random(f"{a.seed} {name} {i}").uniform(math.log(0.8), math.log(1.25))
+                          for i in range(a.stretch)]
+        for i, sp in enumerate(speeds):
+            hop = HOP if i == 0 else int(round(HOP * math.exp(sp)))
+            x = features(samples, hop).astype(np.float32)
+            beat, down, mask, dmask = targets(base + ".beats", base + ".spans", len(x), hop / HOP)
+            if mask.sum() < CHUNK / 4:
+                continue
+            items.append((kind, x, np.stack([beat, down, mask, dmask], axis=1).astype(np.float32)))
+            renders += i == 0
     if not items:
         sys.exit("train: no training items; run render.sh first.")
     allx = np.concatenate([x for _, x, _ in items])
@@ -230,10 +252,10 @@ def main():
     for it in items:
         pools.setdefault(pool_of.get(it[0], it[0]), []).append(it)
     pool_names = sorted(pools)
-    print(f"train: {len(items)} renders ({', '.join(f'{k} {sum(1 for i in items if i[0] == k)}' for k in kinds)}),"
+    print(f"train: {renders} renders, {len(items)} with the stretched ones ({', '.join(f'{k} {sum(1 for i in items if i[0] == k)}' for k in kinds)}),"
           f" {len(allx) / 360000:.1f} h, {BANDS} bands; read in {time.time() - start:.0f} s")
 
-    net = Net(a.dropout, dilations)
+    net = Net(a.dropout, dilations, a.channels)
     print(f"train: dilations {','.join(map(str, dilations))}, hears {reach(dilations) / 100:.2f} s back")
     opt = torch.optim.AdamW(net.parameters(), lr=2e-3, weight_decay=a.weight_decay)
     sched = torch.optim.lr_scheduler.OneCycleLR(opt, max_lr=3e-3, total_steps=a.steps)
@@ -252,6 +274,10 @@ def main():
             gain = rng.uniform(-0.3, 0.3)  # a louder or quieter master, as log10 levels move
             cx = cx.copy()
             cx[:, :BANDS] += gain
+            if a.shift:  # another key or register; the bands at the edge are repeated
+                k = rng.randint(-a.shift, a.shift)
+                src = np.clip(np.arange(BANDS) - k, 0, BANDS - 1)
+                cx = np.concatenate([cx[:, src], cx[:, BANDS + src]], axis=1)
             if a.tilt:  # a brighter or duller mix; the rises, differences of levels, stay
                 cx[:, :BANDS] += rng.uniform(-a.tilt, a.tilt) * np.linspace(-0.5, 0.5, BANDS, dtype=np.float32)
             xs.append(cx)
@@ -281,7 +307,7 @@ def main():
     net.eval()
     print(f"train: {a.steps} steps in {seconds / 60:.1f} min on {a.threads} threads"
           f" ({os.cpu_count()} cores here), seed {a.seed}")
-    export(net, mean, std, a.steps, seconds, a.threads, len(items), a.out)
+    export(net, mean, std, a.steps, seconds, a.threads, renders, a.out)
 
 
 if __name__ == "__main__":
