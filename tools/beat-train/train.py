@@ -2,6 +2,7 @@
 """Trains the beat and downbeat activation on what render.sh made, on the CPU:
     tools/beat-train/train.py DATA_DIR [--steps N] [--threads N] [--seed N] [--out DIR]
                               [--dilations 1,2,4,8,16,32] [--channels N] [--stretch N] [--shift N]
+                              [--phase-task W]
 (about 20-30 minutes on 6 threads of a 2020s x86 core, most of it the 8000 steps)
 Writes src/follow/BeatNetWeights.inc (the weights, compiled into zrvfollow) and
 tests/follow/data/beatnet_reference.txt (what this network says on a fixed signal, which
@@ -112,21 +113,38 @@ def targets(beats_path, spans_path, frames, speed=1.0):
     return beat, down, mask, mask * (1.0 if known_bar else 0.0)
 
 
+def beat_phase(beats_path, mask, speed=1.0):
+    """Where each frame is between its beats, as the cosine and sine of the beat's phase, and
+    where that is known (within the truth's spans, between beats under 2 s apart)."""
+    at = [float(line.split()[0]) / speed * 100 for line in open(beats_path)]
+    frames = len(mask)
+    out = np.zeros((frames, 3))
+    for a, b in zip(at, at[1:]):
+        if not 0 < b - a < 200:
+            continue
+        for k in range(max(0, math.ceil(a)), min(frames, math.ceil(b))):
+            phase = 2 * math.pi * (k - a) / (b - a)
+            out[k] = (math.cos(phase), math.sin(phase), mask[k])
+    return out
+
+
 class Net(torch.nn.Module):
-    def __init__(self, dropout=0.0, dilations=DILATIONS, channels=CHANNELS):
+    def __init__(self, dropout=0.0, dilations=DILATIONS, channels=CHANNELS, phase=False):
         super().__init__()
         self.dilations = tuple(dilations)
         self.drop = torch.nn.Dropout(dropout)
         self.first = torch.nn.Conv1d(FEATURES, channels, KERNEL)
         self.blocks = torch.nn.ModuleList(
             torch.nn.Conv1d(channels, channels, KERNEL, dilation=d) for d in self.dilations)
-        self.out = torch.nn.Conv1d(channels, 2, 1)
+        # With phase, two more outputs learn where in the beat the music is; only the beat and
+        # the downbeat are exported.
+        self.out = torch.nn.Conv1d(channels, 4 if phase else 2, 1)
 
     def forward(self, x):  # x: [batch, frames, FEATURES], already normalised
         y = torch.relu(self.first(torch.nn.functional.pad(x.transpose(1, 2), (KERNEL - 1, 0))))
         for d, block in zip(self.dilations, self.blocks):
             y = y + self.drop(torch.relu(block(torch.nn.functional.pad(y, ((KERNEL - 1) * d, 0)))))
-        return self.out(y).transpose(1, 2)  # logits [batch, frames, 2]
+        return self.out(y).transpose(1, 2)  # logits [batch, frames, 2 or 4]
 
 
 def reference_signal():
@@ -169,8 +187,8 @@ def export(net, mean, std, steps, seconds, threads, items, out):
         f.write(cpp_array("kFirstBias", sd["first.bias"]))
         f.write(cpp_array("kBlockWeight", np.stack([sd[f"blocks.{i}.weight"] for i in range(len(dil))])))
         f.write(cpp_array("kBlockBias", np.stack([sd[f"blocks.{i}.bias"] for i in range(len(dil))])))
-        f.write(cpp_array("kOutWeight", sd["out.weight"]))  # [beat down][channel]
-        f.write(cpp_array("kOutBias", sd["out.bias"]))
+        f.write(cpp_array("kOutWeight", sd["out.weight"][:2]))  # [beat down][channel]
+        f.write(cpp_array("kOutBias", sd["out.bias"][:2]))
         f.write("// clang-format on\n")
     feats = features(reference_signal())
     with torch.no_grad():
@@ -201,6 +219,8 @@ def main():
     p.add_argument("--band-mask", type=int, default=0,
                    help="hide a random run of up to this many bands in each sequence (0: none)")
     p.add_argument("--channels", type=int, default=CHANNELS, help="channels of each layer")
+    p.add_argument("--phase-task", type=float, default=0.0,
+                   help="also learn the beat's phase at every frame, its loss weighed so (0: not)")
     p.add_argument("--stretch", type=int, default=0,
                    help="also hear each render this many more times, each at a speed of 0.8-1.25")
     p.add_argument("--shift", type=int, default=0,
@@ -238,7 +258,10 @@ def main():
             beat, down, mask, dmask = targets(base + ".beats", base + ".spans", len(x), hop / HOP)
             if mask.sum() < CHUNK / 4:
                 continue
-            items.append((kind, x, np.stack([beat, down, mask, dmask], axis=1).astype(np.float32)))
+            y = np.stack([beat, down, mask, dmask], axis=1)
+            if a.phase_task:
+                y = np.concatenate([y, beat_phase(base + ".beats", mask, hop / HOP)], axis=1)
+            items.append((kind, x, y.astype(np.float32)))
             renders += i == 0
     if not items:
         sys.exit("train: no training items; run render.sh first.")
@@ -255,7 +278,7 @@ def main():
     print(f"train: {renders} renders, {len(items)} with the stretched ones ({', '.join(f'{k} {sum(1 for i in items if i[0] == k)}' for k in kinds)}),"
           f" {len(allx) / 360000:.1f} h, {BANDS} bands; read in {time.time() - start:.0f} s")
 
-    net = Net(a.dropout, dilations, a.channels)
+    net = Net(a.dropout, dilations, a.channels, a.phase_task > 0)
     print(f"train: dilations {','.join(map(str, dilations))}, hears {reach(dilations) / 100:.2f} s back")
     opt = torch.optim.AdamW(net.parameters(), lr=2e-3, weight_decay=a.weight_decay)
     sched = torch.optim.lr_scheduler.OneCycleLR(opt, max_lr=3e-3, total_steps=a.steps)
@@ -292,9 +315,13 @@ def main():
         y = torch.tensor(np.stack(ys))
         logits = net(x)
         loss_all = torch.nn.functional.binary_cross_entropy_with_logits(
-            logits, y[..., :2], pos_weight=pos_weight, reduction="none")
+            logits[..., :2], y[..., :2], pos_weight=pos_weight, reduction="none")
         w = y[..., 2:4]
         loss = (loss_all * w).sum() / w.sum().clamp(min=1)
+        if a.phase_task:
+            pw = y[..., 6]
+            err = ((torch.tanh(logits[..., 2:4]) - y[..., 4:6]) ** 2).sum(dim=-1)
+            loss = loss + a.phase_task * (err * pw).sum() / pw.sum().clamp(min=1)
         opt.zero_grad()
         loss.backward()
         torch.nn.utils.clip_grad_norm_(net.parameters(), 1.0)
