@@ -192,8 +192,9 @@ void OscSurface::handle(const OscRequest& request, const OscEndpoint& from) {
     using Kind = OscRequest::Kind;
     switch (request.kind) {
     case Kind::Command:
-        link_.send(request.command);
+        // Counted first, so whoever sees the command carried out also sees it counted.
         commands_.fetch_add(1, std::memory_order_relaxed);
+        link_.send(request.command);
         return;
     case Kind::Ignored:
         return;
