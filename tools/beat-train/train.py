@@ -89,9 +89,18 @@ def read_wav(path):
     return data.astype(np.float64) / 32768
 
 
-def targets(beats_path, spans_path, frames, speed=1.0):
-    """Beat and downbeat targets per frame, and the weights that say where each is known;
-    speed is how much faster than written the frames hear the music."""
+def read_beats(beats_path, speed=1.0):
+    """The truth's beats as (frame, place in bar), the frame fractional; speed is how much
+    faster than written the frames hear the music."""
+    beats = []
+    for line in open(beats_path):
+        t, in_bar = line.split()
+        beats.append((float(t) / speed * 100, in_bar))
+    return beats
+
+
+def targets(beats, spans_path, frames, speed=1.0):
+    """Beat and downbeat targets per frame, and the weights that say where each is known."""
     beat = np.zeros(frames)
     down = np.zeros(frames)
     mask = np.zeros(frames)
@@ -100,9 +109,8 @@ def targets(beats_path, spans_path, frames, speed=1.0):
         a, b = (float(x) for x in line.split())
         a, b = a / speed, b / speed
         mask[max(0, int(a * 100)):min(frames, int(b * 100) + 1)] = 1
-    for line in open(beats_path):
-        t, in_bar = line.split()
-        k = int(math.floor(float(t) / speed * 100))
+    for at, in_bar in beats:
+        k = int(math.floor(at))
         for j, v in ((k - 1, 0.5), (k, 1.0), (k + 1, 0.5)):
             if 0 <= j < frames:
                 beat[j] = max(beat[j], v)
@@ -113,10 +121,10 @@ def targets(beats_path, spans_path, frames, speed=1.0):
     return beat, down, mask, mask * (1.0 if known_bar else 0.0)
 
 
-def beat_phase(beats_path, mask, speed=1.0):
+def beat_phase(beats, mask):
     """Where each frame is between its beats, as the cosine and sine of the beat's phase, and
     where that is known (within the truth's spans, between beats under 2 s apart)."""
-    at = [float(line.split()[0]) / speed * 100 for line in open(beats_path)]
+    at = [frame for frame, _ in beats]
     frames = len(mask)
     out = np.zeros((frames, 3))
     for a, b in zip(at, at[1:]):
@@ -255,12 +263,13 @@ def main():
         for i, sp in enumerate(speeds):
             hop = HOP if i == 0 else int(round(HOP * math.exp(sp)))
             x = features(samples, hop).astype(np.float32)
-            beat, down, mask, dmask = targets(base + ".beats", base + ".spans", len(x), hop / HOP)
+            beats = read_beats(base + ".beats", hop / HOP)
+            beat, down, mask, dmask = targets(beats, base + ".spans", len(x), hop / HOP)
             if mask.sum() < CHUNK / 4:
                 continue
             y = np.stack([beat, down, mask, dmask], axis=1)
             if a.phase_task:
-                y = np.concatenate([y, beat_phase(base + ".beats", mask, hop / HOP)], axis=1)
+                y = np.concatenate([y, beat_phase(beats, mask)], axis=1)
             items.append((kind, x, y.astype(np.float32)))
             renders += i == 0
     if not items:
