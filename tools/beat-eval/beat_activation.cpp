@@ -1,7 +1,8 @@
 // beat_activation WAV: the trained activation (BeatNet) over a whole file, one line per
 // 10 ms hop: "seconds beat downbeat onsets", the seconds at the hop's start; onsets are the
-// onset bands' flux plus their low onsets, which the beat filter mixes in.
+// onset bands' flux and low onsets as the net road's filter mixes them in.
 #include "BeatNet.h"
+#include "BeatTracker.h"
 #include "MonoWav.h"
 #include "OnsetBands.h"
 
@@ -20,11 +21,12 @@ int main(int argc, char** argv) {
     const std::span<const float> all(audio->samples);
     const std::size_t hop = static_cast<std::size_t>(audio->sampleRate) / 100;
     zrv::OnsetBands onsets(audio->sampleRate, static_cast<int>(hop));
+    const double lowWeight = zrv::BeatTracker::Settings::forNet().lowWeight;
     for (std::size_t at = 0; at + hop <= all.size(); at += hop) {
         const auto a = net.push(all.subspan(at, hop));
         const auto o = onsets.push(all.data() + at, hop);
         std::printf("%.2f %.4f %.4f %.4f\n", static_cast<double>(at) / audio->sampleRate, a.beat,
-                    a.downbeat, o.flux + o.low);
+                    a.downbeat, o.flux + lowWeight * o.low);
     }
     return 0;
 }
